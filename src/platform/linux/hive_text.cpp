@@ -1,0 +1,111 @@
+#include "platform/linux/hive_text.h"
+
+#include <charconv>
+#include <optional>
+
+#include "platform/unicode.h"
+
+namespace verdiq {
+namespace {
+
+constexpr std::string_view kText = "=text:";
+constexpr std::string_view kDword = "=dword:";
+constexpr std::string_view kQword = "=qword:";
+constexpr size_t kEscapeDigits = 4;
+
+template <class Number>
+std::optional<Number> ParseNumber(std::string_view text, int base = 10) {
+  Number number = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number, base);
+  return error == std::errc() && stop == end ? std::optional(number) : std::nullopt;
+}
+
+std::string Escape(std::u16string_view text) {
+  std::string escaped;
+  for (const char16_t unit : text) {
+    if (unit >= u' ' && unit <= u'~' && unit != u'%' && unit != u'=' && unit != u'[') {
+      escaped += static_cast<char>(unit);
+      continue;
+    }
+    escaped += '%';
+    for (int shift = 12; shift >= 0; shift -= 4) escaped += "0123456789ABCDEF"[unit >> shift & 15];
+  }
+  return escaped;
+}
+
+// What a person typed between the escapes is taken as UTF-8.
+std::u16string Unescape(std::string_view text) {
+  std::u16string plain;
+  for (size_t mark = text.find('%'); mark != std::string_view::npos; mark = text.find('%')) {
+    plain += Utf8ToUtf16(text.substr(0, mark));
+    text.remove_prefix(mark + 1);
+    const auto unit = text.size() < kEscapeDigits
+                          ? std::nullopt
+                          : ParseNumber<uint16_t>(text.substr(0, kEscapeDigits), 16);
+    plain += static_cast<char16_t>(unit.value_or(u'%'));
+    if (unit) text.remove_prefix(kEscapeDigits);
+  }
+  return plain + Utf8ToUtf16(text);
+}
+
+std::optional<RegistryValue> ParseValue(std::string_view line) {
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  const std::u16string name = Unescape(line.substr(0, equals));
+  const std::string_view typed = line.substr(equals);
+  if (typed.starts_with(kText)) return RegistryValue{name, Unescape(typed.substr(kText.size()))};
+  if (typed.starts_with(kDword)) {
+    if (auto number = ParseNumber<uint32_t>(typed.substr(kDword.size()))) return {{name, *number}};
+  } else if (typed.starts_with(kQword)) {
+    if (auto number = ParseNumber<uint64_t>(typed.substr(kQword.size()))) return {{name, *number}};
+  }
+  return std::nullopt;
+}
+
+void AppendValue(const RegistryValue& value, std::string& out) {
+  const auto append = [&](std::string_view type, const std::string& data) {
+    out.append(Escape(value.name)).append(type).append(data).append("\n");
+  };
+  if (const auto* text = std::get_if<std::u16string>(&value.data)) append(kText, Escape(*text));
+  if (const auto* dword = std::get_if<uint32_t>(&value.data))
+    append(kDword, std::to_string(*dword));
+  if (const auto* qword = std::get_if<uint64_t>(&value.data))
+    append(kQword, std::to_string(*qword));
+}
+
+std::string_view TakeLine(std::string_view& text) {
+  std::string_view line = text.substr(0, text.find('\n'));
+  text.remove_prefix(std::min(text.size(), line.size() + 1));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+HiveKeys ParseHive(std::string_view text) {
+  HiveKeys keys;
+  HiveKey* key = nullptr;
+  while (!text.empty()) {
+    const std::string_view line = TakeLine(text);
+    if (line.starts_with('[') && line.ends_with(']')) {
+      const std::u16string path = Unescape(line.substr(1, line.size() - 2));
+      key = &keys.try_emplace(FoldCase(path), HiveKey{path, {}}).first->second;
+    } else if (auto value = ParseValue(line); value && key) {
+      key->values.push_back(std::move(*value));
+    }
+  }
+  return keys;
+}
+
+std::string FormatHive(const HiveKeys& keys) {
+  std::string text;
+  for (const auto& [folded_path, key] : keys) {
+    text.append("[").append(Escape(key.path)).append("]\n");
+    for (const RegistryValue& value : key.values) AppendValue(value, text);
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace verdiq
