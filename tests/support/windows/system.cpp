@@ -1,0 +1,24 @@
+#include "support/system.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace verdiq {
+
+void SetEnvironment(const std::string& name, const std::string& value) {
+  _putenv_s(name.c_str(), value.c_str());
+}
+
+FencedMemory::FencedMemory(size_t size) : size_(size) {
+  void* base = VirtualAlloc(nullptr, AccessibleSize() + kFenceSize, MEM_RESERVE, PAGE_NOACCESS);
+  if (!base || !VirtualAlloc(base, AccessibleSize(), MEM_COMMIT, PAGE_READWRITE)) {
+    throw std::bad_alloc();
+  }
+  base_ = static_cast<uint8_t*>(base);
+}
+
+FencedMemory::~FencedMemory() { VirtualFree(base_, 0, MEM_RELEASE); }
+
+}  // namespace verdiq
