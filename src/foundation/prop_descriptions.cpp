@@ -1,0 +1,137 @@
+#include "foundation/prop_descriptions.h"
+
+#include <algorithm>
+
+#include "foundation/props.h"
+
+namespace verdiq {
+namespace {
+
+constexpr std::u16string_view kInherit = u"inherit";
+constexpr std::u16string_view kSelectFrom = u"select_from";
+// The attribute behind each eQInfoType. The help is the description's text.
+constexpr std::u16string_view kItemNames[] = {u"", u"type", u"default", u"values", u"min", u"max"};
+
+// Nodes whose children are descriptions, the nearest first.
+using Containers = std::vector<XMLNodePtr>;
+
+Containers InfoChildren(const XMLNodePtr& node) {
+  Containers containers;
+  const XMLNodePtr own = node->FindChild(kInfoNodeName);
+  if (own) containers.push_back(own);
+  const XMLNodePtr parent = GetPropBool(own, kInherit, true) ? node->Parent() : nullptr;
+  if (const XMLNodePtr inherited = parent ? parent->FindChild(kInfoNodeName) : nullptr) {
+    containers.push_back(inherited);
+  }
+  return containers;
+}
+
+XMLNodePtr FindAttachedInfoNode(const XMLNodePtr& node) {
+  for (XMLNodePtr owner = node; owner; owner = owner->Parent()) {
+    if (XMLNodePtr info = owner->FindAttachedNode(kInfoNodeName)) return info;
+  }
+  return nullptr;
+}
+
+// A description and those it inherits from, up to the first that comes round again.
+Containers InheritanceChain(const XMLNodePtr& info, XMLNodePtr description) {
+  Containers chain;
+  while (description && std::find(chain.begin(), chain.end(), description) == chain.end()) {
+    chain.push_back(description);
+    description = info->FindChild(GetPropString(description, kInherit));
+  }
+  return chain;
+}
+
+// A node "camera.left" without a description of its own takes that of "camera".
+Containers AttachedDescriptions(const XMLNodePtr& node) {
+  const XMLNodePtr info = FindAttachedInfoNode(node);
+  if (!info) return {};
+  const std::u16string name = node->Name();
+  const XMLNodePtr own = info->FindChild(name);
+  return InheritanceChain(info, own ? own : info->FindChild(name.substr(0, name.find(u'.'))));
+}
+
+struct Description {
+  XMLNodePtr node;
+  XMLNodePtr container;
+};
+
+Description FindPropDescription(const XMLNodePtr& node, std::u16string_view name) {
+  if (name.empty()) return {};
+  for (const auto find_containers : {InfoChildren, AttachedDescriptions}) {
+    for (const XMLNodePtr& container : find_containers(node)) {
+      if (XMLNodePtr description = container->GetNode(name)) return {description, container};
+    }
+  }
+  return {};
+}
+
+// The other description whose options serve this one, or null.
+XMLNodePtr SelectedFrom(const Description& description) {
+  const std::u16string path = GetPropString(description.node, kSelectFrom);
+  return path.empty() ? nullptr : description.container->GetNode(path);
+}
+
+std::u16string JoinOptionNames(const XMLNodePtr& description) {
+  std::u16string names;
+  for (const XMLNodePtr& option : description->Elements()) {
+    if (!names.empty()) names += u'|';
+    names += option->Name();
+  }
+  return names;
+}
+
+std::u16string AllowedValues(const Description& description) {
+  XMLNodePtr source = description.node;
+  std::u16string values = GetPropString(source, kItemNames[eQIT_Values]);
+  if (values.empty() && source->Elements().empty()) {
+    source = SelectedFrom(description);
+    values = GetPropString(source, kItemNames[eQIT_Values]);
+  }
+  return values.empty() && source ? JoinOptionNames(source) : values;
+}
+
+}  // namespace
+
+std::optional<std::u16string> FindPropInfo(const XMLNodePtr& node, std::u16string_view name,
+                                           eQInfoType type) {
+  const Description description = FindPropDescription(node, name);
+  if (!description.node) return std::nullopt;
+  if (type == eQIT_Help) return description.node->Text();
+  if (type == eQIT_Values) return AllowedValues(description);
+  return GetPropString(description.node, kItemNames[type]);
+}
+
+XMLNodePtr FindOptionDescription(const XMLNodePtr& node, std::u16string_view name,
+                                 std::u16string_view option) {
+  const Description description = FindPropDescription(node, name);
+  if (!description.node || option.empty()) return nullptr;
+  if (XMLNodePtr own = description.node->GetNode(option)) return own;
+  const XMLNodePtr source = SelectedFrom(description);
+  return source ? source->GetNode(option) : nullptr;
+}
+
+std::optional<std::u16string> FindNodeInfo(const XMLNodePtr& node, std::u16string_view item) {
+  const XMLNodePtr info = FindAttachedInfoNode(node);
+  if (!info) return std::nullopt;
+  for (const XMLNodePtr& description : InheritanceChain(info, info->FindChild(node->Name()))) {
+    if (item.empty()) return description->Text();
+    if (const auto value = description->AttributeValue(item)) return value->GetText();
+  }
+  return std::nullopt;
+}
+
+std::vector<std::u16string> CollectPropNames(const XMLNodePtr& node) {
+  Containers containers = InfoChildren(node);
+  if (containers.empty()) containers = AttachedDescriptions(node);
+  std::reverse(containers.begin(), containers.end());
+  std::vector<std::u16string> names;
+  for (const XMLNodePtr& container : containers) {
+    for (const XMLNodePtr& description : container->Elements())
+      names.push_back(description->Name());
+  }
+  return names;
+}
+
+}  // namespace verdiq

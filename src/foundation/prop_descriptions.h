@@ -1,0 +1,35 @@
+// Finds the descriptions of properties: help text, type, default, allowed values and range.
+//
+// A description is a node whose text is the help, whose attributes are the other items and whose
+// children describe the option values. Descriptions live in an info node, which is either a child
+// of the described node or of its parent, or is attached to the node or to any ancestor. An
+// attached info node holds one description per node name, and those hold the properties'.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/xml_node.h"
+#include "verdiq/props.h"
+
+namespace verdiq {
+
+inline constexpr std::u16string_view kInfoNodeName = u"attributes_info";
+
+// One item of a property's description; none without a description. `type` is not eQIT_Node.
+std::optional<std::u16string> FindPropInfo(const XMLNodePtr& node, std::u16string_view name,
+                                           eQInfoType type);
+
+// The description of one option value of a property, or null.
+XMLNodePtr FindOptionDescription(const XMLNodePtr& node, std::u16string_view name,
+                                 std::u16string_view option);
+
+// An item of the node's own description, or its help text for an empty `item`.
+std::optional<std::u16string> FindNodeInfo(const XMLNodePtr& node, std::u16string_view item);
+
+// The names of the described properties, the most inherited first.
+std::vector<std::u16string> CollectPropNames(const XMLNodePtr& node);
+
+}  // namespace verdiq

@@ -1,0 +1,159 @@
+#include "foundation/props.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "foundation/names.h"
+#include "foundation/xml_characters.h"
+
+namespace verdiq {
+namespace {
+
+template <typename IsEnd>
+std::u16string_view TakeUntil(std::u16string_view& text, IsEnd is_end) {
+  const auto length =
+      static_cast<size_t>(std::find_if(text.begin(), text.end(), is_end) - text.begin());
+  const std::u16string_view taken = text.substr(0, length);
+  text.remove_prefix(length);
+  return taken;
+}
+
+void SkipSpace(std::u16string_view& text) { text = TrimStart(text, IsXmlSpace); }
+
+std::u16string_view TakeValue(std::u16string_view& text) {
+  const char16_t quote = text.front();
+  if (!IsQuote(quote)) return TakeUntil(text, IsXmlSpace);
+  text.remove_prefix(1);
+  const std::u16string_view value = TakeUntil(text, [quote](char16_t c) { return c == quote; });
+  if (!text.empty()) text.remove_prefix(1);
+  return value;
+}
+
+struct Pair {
+  std::u16string_view name;
+  std::u16string_view value;
+};
+
+std::optional<Pair> TakePair(std::u16string_view& text) {
+  for (SkipSpace(text); !text.empty(); SkipSpace(text)) {
+    const auto name = TakeUntil(text, [](char16_t c) { return IsXmlSpace(c) || c == u'='; });
+    SkipSpace(text);
+    if (!text.starts_with(u'=')) continue;
+    text.remove_prefix(1);
+    SkipSpace(text);
+    if (text.empty()) break;
+    const std::u16string_view value = TakeValue(text);
+    if (!name.empty()) return Pair{name, value};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PropValue> FindPropValue(const XMLNodePtr& node, std::u16string_view path) {
+  const std::optional<PropPath> prop = SplitPropPath(path);
+  const XMLNodePtr owner = node && prop ? node->GetNode(prop->node) : nullptr;
+  return owner ? owner->AttributeValue(prop->attribute) : std::nullopt;
+}
+
+std::optional<PropValue> FindInheritedAttribute(const XMLNodePtr& node, std::u16string_view name) {
+  if (name.find(kPathSeparator) != std::u16string_view::npos) return std::nullopt;
+  for (XMLNodePtr owner = node; owner; owner = owner->Parent()) {
+    if (std::optional<PropValue> value = owner->AttributeValue(name)) return value;
+  }
+  return std::nullopt;
+}
+
+std::u16string GetPropString(const XMLNodePtr& node, std::u16string_view path,
+                             std::u16string_view absent) {
+  const std::optional<PropValue> value = FindPropValue(node, path);
+  return value ? value->GetText() : std::u16string(absent);
+}
+
+int32_t GetPropInt(const XMLNodePtr& node, std::u16string_view path, int32_t absent) {
+  const std::optional<PropValue> value = FindPropValue(node, path);
+  return value ? value->AsInt() : absent;
+}
+
+uint32_t GetPropUInt(const XMLNodePtr& node, std::u16string_view path, uint32_t absent) {
+  const std::optional<PropValue> value = FindPropValue(node, path);
+  return value ? value->AsUInt() : absent;
+}
+
+bool GetPropBool(const XMLNodePtr& node, std::u16string_view path, bool absent) {
+  const std::optional<PropValue> value = FindPropValue(node, path);
+  return value ? value->AsBool() : absent;
+}
+
+double GetPropDouble(const XMLNodePtr& node, std::u16string_view path, double absent) {
+  const std::optional<PropValue> value = FindPropValue(node, path);
+  return value ? value->AsDouble() : absent;
+}
+
+uint32_t GetPropColor(const XMLNodePtr& node, std::u16string_view path, uint32_t absent) {
+  const std::optional<PropValue> value = FindPropValue(node, path);
+  return value ? value->AsColor() : absent;
+}
+
+int GetPropOptionIndex(const XMLNodePtr& node, std::u16string_view path,
+                       std::span<const std::u16string_view> options) {
+  const std::optional<PropValue> value = FindPropValue(node, path);
+  return value ? FindStringIndex(value->GetText(), options) : -1;
+}
+
+bool SetPropValue(const XMLNodePtr& node, std::u16string_view path, PropValue value) {
+  const std::optional<PropPath> prop = SplitPropPath(path);
+  const XMLNodePtr owner = node && prop ? node->FindOrCreate(prop->node) : nullptr;
+  if (!owner) return false;
+  owner->SetAttribute(prop->attribute, std::move(value));
+  return true;
+}
+
+bool SetPropString(const XMLNodePtr& node, std::u16string_view path, std::u16string_view value) {
+  return SetPropValue(node, path, PropValue(value));
+}
+
+bool SetPropInt(const XMLNodePtr& node, std::u16string_view path, int32_t value) {
+  return SetPropValue(node, path, PropValue(value));
+}
+
+bool SetPropUInt(const XMLNodePtr& node, std::u16string_view path, uint32_t value) {
+  return SetPropValue(node, path, PropValue(value));
+}
+
+bool SetPropBool(const XMLNodePtr& node, std::u16string_view path, bool value) {
+  return SetPropValue(node, path, PropValue(value));
+}
+
+bool SetPropDouble(const XMLNodePtr& node, std::u16string_view path, double value) {
+  return SetPropValue(node, path, PropValue(value));
+}
+
+bool RemovePropByPath(const XMLNodePtr& node, std::u16string_view path) {
+  const std::optional<PropPath> prop = SplitPropPath(path);
+  const XMLNodePtr owner = node && prop ? node->GetNode(prop->node) : nullptr;
+  return owner && owner->RemoveAttribute(prop->attribute);
+}
+
+HRESULT ParsePropsList(const XMLNodePtr& node, std::u16string_view text, ListNames names) {
+  HRESULT result = S_FALSE;
+  while (const std::optional<Pair> pair = TakePair(text)) {
+    if (names == ListNames::kAttributes) {
+      node->SetAttribute(pair->name, PropValue(pair->value));
+    } else if (!SplitPropPath(pair->name)) {
+      continue;
+    } else if (!SetPropString(node, pair->name, pair->value)) {
+      return E_INVALIDARG;
+    }
+    result = S_OK;
+  }
+  return result;
+}
+
+XMLNodePtr ParseProps(std::u16string_view text) {
+  XMLNodePtr props = CreateXmlNode(u"props");
+  ParsePropsList(props, text);
+  return props;
+}
+
+}  // namespace verdiq

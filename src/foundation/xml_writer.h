@@ -1,0 +1,25 @@
+// Writes a property tree in the XML dialect of xml_reader.h: no declaration, one tab a level, CR
+// LF.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "foundation/xml_node.h"
+
+namespace verdiq {
+
+std::u16string SerializeXml(const XMLNodePtr& node);
+
+// The attributes alone, each as a blank and name='value'.
+std::u16string NodeAttributesToText(const XMLNodePtr& node);
+
+enum class XmlFileEncoding {
+  kAnsi,
+  kUtf16,  // Little-endian, without a byte order mark.
+};
+
+// Replaces the file whole, or fails and leaves it as it was.
+HRESULT SaveXmlToFile(const XMLNodePtr& node, std::u16string_view path, XmlFileEncoding encoding);
+
+}  // namespace verdiq
