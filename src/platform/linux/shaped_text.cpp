@@ -1,0 +1,109 @@
+#include "platform/linux/shaped_text.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "platform/unicode.h"
+
+namespace verdiq {
+namespace {
+
+constexpr double kShapingSize = 128;
+constexpr int kLightestWeight = PANGO_WEIGHT_THIN;
+constexpr double kMaxWrapUnits = std::numeric_limits<int>::max() / 2.0;
+
+PangoStyle ToPangoStyle(FontStyle style) {
+  if (style == FontStyle::kItalic) return PANGO_STYLE_ITALIC;
+  return style == FontStyle::kOblique ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL;
+}
+
+auto DescribeFont(const TextFormat& format) {
+  const TextLibraries& lib = Libraries();
+  Owned<PangoFontDescription, &TextLibraries::pango_font_description_free> font(
+      lib.pango_font_description_new());
+  lib.pango_font_description_set_family(font.get(), Utf16ToUtf8(format.face).c_str());
+  lib.pango_font_description_set_absolute_size(font.get(), kShapingSize * PANGO_SCALE);
+  lib.pango_font_description_set_weight(
+      font.get(), static_cast<PangoWeight>(std::max(format.weight, kLightestWeight)));
+  lib.pango_font_description_set_stretch(font.get(), static_cast<PangoStretch>(format.stretch - 1));
+  lib.pango_font_description_set_style(font.get(), ToPangoStyle(format.style));
+  return font;
+}
+
+// The share of the spare room that goes in front of the text.
+double LeadingShare(TextAlignment alignment) {
+  if (alignment == TextAlignment::kTrailing) return 1;
+  return alignment == TextAlignment::kCenter ? 0.5 : 0;
+}
+
+double LeadingShare(ParagraphAlignment alignment) {
+  if (alignment == ParagraphAlignment::kFar) return 1;
+  return alignment == ParagraphAlignment::kCenter ? 0.5 : 0;
+}
+
+// Blanks at the end of a line do not count when it is aligned.
+int WidthBeforeTrailingBlanks(PangoLayoutLine* line, std::string_view utf8, int full_width) {
+  const std::string_view text = utf8.substr(line->start_index, line->length);
+  const size_t visible = text.find_last_not_of(" \t") + 1;
+  if (visible == text.size()) return full_width;
+  int width = 0;
+  Libraries().pango_layout_line_index_to_x(line, line->start_index + static_cast<int>(visible),
+                                           /*trailing=*/false, &width);
+  return width;
+}
+
+}  // namespace
+
+ShapedText::ShapedText(PangoContext* context, const TextLayout& layout)
+    : pango_layout_(Libraries().pango_layout_new(context)),
+      glyph_scale_(layout.format.size / kShapingSize) {
+  const std::string utf8 = Utf16ToUtf8(layout.text);
+  BreakIntoLines(layout, utf8);
+  const GSList* entry = Libraries().pango_layout_get_lines_readonly(pango_layout_.get());
+  for (; entry; entry = entry->next) {
+    AppendLine(static_cast<PangoLayoutLine*>(entry->data), layout, utf8);
+  }
+  const double top =
+      (layout.box.height - size_.height) * LeadingShare(layout.format.paragraph_alignment);
+  for (Line& line : lines_) line.y += top;
+}
+
+void ShapedText::BreakIntoLines(const TextLayout& layout, std::string_view utf8) {
+  const TextLibraries& lib = Libraries();
+  PangoLayout* target = pango_layout_.get();
+  lib.pango_layout_set_font_description(target, DescribeFont(layout.format).get());
+  // Paragraphs run from the left, whatever script they start with.
+  lib.pango_layout_set_auto_dir(target, false);
+  if (layout.format.word_wrap) {
+    const double units = std::min(layout.box.width / ToPixels(1), kMaxWrapUnits);
+    lib.pango_layout_set_width(target, static_cast<int>(units));
+    lib.pango_layout_set_wrap(target, PANGO_WRAP_WORD_CHAR);
+    lib.pango_layout_set_justify(target, layout.format.alignment == TextAlignment::kJustified);
+  }
+  lib.pango_layout_set_text(target, utf8.data(), static_cast<int>(utf8.size()));
+}
+
+void ShapedText::AppendLine(PangoLayoutLine* glyphs, const TextLayout& layout,
+                            std::string_view utf8) {
+  PangoRectangle extent{};  // Around the baseline, without the font's line gap.
+  int height = 0;
+  Libraries().pango_layout_line_get_extents(glyphs, nullptr, &extent);
+  Libraries().pango_layout_line_get_height(glyphs, &height);
+  height = std::max(height, extent.height);
+  const LineSpacing spacing = layout.format.line_spacing.value_or(
+      LineSpacing{ToPixels(height), ToPixels(height - PANGO_DESCENT(extent))});
+
+  const double spare =
+      layout.box.width - ToPixels(WidthBeforeTrailingBlanks(glyphs, utf8, extent.width));
+  lines_.push_back(
+      {glyphs, spare * LeadingShare(layout.format.alignment), size_.height + spacing.baseline});
+  size_.width = std::max(size_.width, ToPixels(extent.width));
+  size_.height += spacing.height;
+}
+
+double ShapedText::ToPixels(int pango_units) const {
+  return pango_units * glyph_scale_ / PANGO_SCALE;
+}
+
+}  // namespace verdiq

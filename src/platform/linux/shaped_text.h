@@ -1,0 +1,42 @@
+// A text layout broken into lines by Pango and placed by DirectWrite's rules, so that a text lands
+// in the same place on both systems.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/linux/text_libraries.h"
+#include "platform/text_painter.h"
+
+namespace verdiq {
+
+class ShapedText {
+ public:
+  struct Line {
+    PangoLayoutLine* glyphs;
+    // Where its baseline starts, in pixels from the top left corner of the layout's box.
+    double x;
+    double y;
+  };
+
+  ShapedText(PangoContext* context, const TextLayout& layout);
+
+  const std::vector<Line>& lines() const { return lines_; }
+  TextSize size() const { return size_; }
+
+  // Glyphs are shaped at one size and scaled by this: unhinted outlines are the same at every size,
+  // and Pango prints warnings for the very small and the very large.
+  double glyph_scale() const { return glyph_scale_; }
+
+ private:
+  void BreakIntoLines(const TextLayout& layout, std::string_view utf8);
+  void AppendLine(PangoLayoutLine* glyphs, const TextLayout& layout, std::string_view utf8);
+  double ToPixels(int pango_units) const;
+
+  Owned<PangoLayout> pango_layout_;
+  double glyph_scale_;
+  std::vector<Line> lines_;
+  TextSize size_;
+};
+
+}  // namespace verdiq

@@ -1,0 +1,151 @@
+// TIFF through libtiff. Messages are silenced for each file by itself, because the library's
+// global handlers belong to the host.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "platform/linux/codecs.h"
+
+namespace verdiq {
+namespace {
+
+// A strip or tile needs no more memory than the whole picture at its deepest, plus the overhang of
+// tiles around a small one.
+constexpr tmsize_t kMaxBytesPerPixel = 16;
+constexpr tmsize_t kTileAllowance = tmsize_t{16} << 20;
+
+struct MemoryFile {
+  static MemoryFile& Of(thandle_t handle) { return *static_cast<MemoryFile*>(handle); }
+
+  static toff_t Size(thandle_t handle) {
+    const MemoryFile& self = Of(handle);
+    return self.output ? self.output->size() : self.input.size();
+  }
+
+  static tmsize_t Read(thandle_t handle, void* target, tmsize_t count) {
+    MemoryFile& self = Of(handle);
+    auto unread = self.input.subspan(std::min<toff_t>(self.position, self.input.size()));
+    const size_t taken = TakeBytes(&unread, target, count);
+    self.position += taken;
+    return static_cast<tmsize_t>(taken);
+  }
+
+  static tmsize_t Write(thandle_t handle, void* bytes, tmsize_t count) {
+    MemoryFile& self = Of(handle);
+    if (!self.output || !PutBytes(self.output, self.position, bytes, count)) return 0;
+    self.position += count;
+    return count;
+  }
+
+  static toff_t Seek(thandle_t handle, toff_t offset, int origin) {
+    MemoryFile& self = Of(handle);
+    if (origin == SEEK_CUR) offset += self.position;
+    if (origin == SEEK_END) offset += Size(handle);
+    return self.position = offset;
+  }
+
+  static int Close(thandle_t) { return 0; }
+
+  std::span<const uint8_t> input;
+  std::vector<uint8_t>* output = nullptr;
+  toff_t position = 0;
+};
+
+using TiffPtr = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
+
+int IgnoreMessage(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+TiffPtr Open(MemoryFile* file, const char* mode, const Raster& picture) {
+  const std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(
+      TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+  if (!options) return {nullptr, TIFFClose};
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), IgnoreMessage, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), IgnoreMessage, nullptr);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(
+      options.get(), std::ssize(picture.Pixels()) * kMaxBytesPerPixel + kTileAllowance);
+  return {TIFFClientOpenExt("", mode, file, MemoryFile::Read, MemoryFile::Write, MemoryFile::Seek,
+                            MemoryFile::Close, MemoryFile::Size, nullptr, nullptr, options.get()),
+          TIFFClose};
+}
+
+void SwapRedAndBlue(std::span<Bgra> pixels) {
+  for (Bgra& pixel : pixels) std::swap(pixel.red, pixel.blue);
+}
+
+// The library premultiplies straight alpha for some layouts and not for others. Told that the
+// samples are premultiplied already, it leaves all of them alone.
+AlphaKind PassAlphaThrough(TIFF* tiff) {
+  uint16_t count = 0;
+  const uint16_t* kinds = nullptr;
+  if (!TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) || count == 0 ||
+      kinds[0] != EXTRASAMPLE_UNASSALPHA) {
+    return AlphaKind::kPremultiplied;
+  }
+  std::vector<uint16_t> relabelled(kinds, kinds + count);
+  relabelled[0] = EXTRASAMPLE_ASSOCALPHA;
+  TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, count, relabelled.data());
+  return AlphaKind::kStraight;
+}
+
+void DescribePicture(TIFF* tiff, const Raster& picture, int samples) {
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, picture.width());
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, picture.height());
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+  if (picture.alpha != AlphaKind::kOpaque) {
+    const uint16_t kind = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
+  }
+}
+
+}  // namespace
+
+bool DecodeTiff(std::span<const uint8_t> file, Raster* picture) {
+  MemoryFile source{file};
+  const TiffPtr tiff = Open(&source, "rm", *picture);
+  if (!tiff) return false;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+  if (!picture->HasSize(width, height)) return false;
+
+  picture->alpha = PassAlphaThrough(tiff.get());
+  auto* pixels = reinterpret_cast<uint32_t*>(picture->RowBytes(0));
+  if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, pixels, ORIENTATION_TOPLEFT,
+                                 /*stop on error*/ 1)) {
+    return false;
+  }
+  SwapRedAndBlue(picture->Pixels());
+  return true;
+}
+
+bool EncodeTiff(const Raster& picture, std::vector<uint8_t>* file) {
+  MemoryFile target{{}, file};
+  const TiffPtr tiff = Open(&target, "w", picture);
+  if (!tiff) return false;
+  const bool opaque = picture.alpha == AlphaKind::kOpaque;
+  DescribePicture(tiff.get(), picture, opaque ? 3 : 4);
+
+  std::vector<uint8_t> samples(picture.row_bytes());
+  for (int y = 0; y < picture.height(); ++y) {
+    uint8_t* sample = samples.data();
+    for (const Bgra pixel : picture.Row(y)) {
+      *sample++ = pixel.red;
+      *sample++ = pixel.green;
+      *sample++ = pixel.blue;
+      if (!opaque) *sample++ = pixel.alpha;
+    }
+    if (TIFFWriteScanline(tiff.get(), samples.data(), y, 0) < 0) return false;
+  }
+  return TIFFFlush(tiff.get()) != 0;
+}
+
+}  // namespace verdiq

@@ -1,0 +1,191 @@
+// Text on Windows: DirectWrite shapes it, and Direct2D draws it into a bitmap of the imaging
+// component.
+#include "platform/text_painter.h"
+
+#include <d2d1.h>
+#include <dwrite.h>
+#include <wincodec.h>
+
+#include "platform/windows/outline_text_renderer.h"
+#include "verdiq/com_ptr.h"
+
+namespace verdiq {
+namespace {
+
+constexpr const wchar_t* kFallbackFaces[] = {L"Arial", L"Segoe UI", L"Tahoma"};
+
+const wchar_t* AsWide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+
+D2D1_COLOR_F ToColor(const PaintColor& color) {
+  return {color.red, color.green, color.blue, color.alpha};
+}
+
+DWRITE_FONT_STYLE ToFontStyle(FontStyle style) {
+  if (style == FontStyle::kItalic) return DWRITE_FONT_STYLE_ITALIC;
+  return style == FontStyle::kOblique ? DWRITE_FONT_STYLE_OBLIQUE : DWRITE_FONT_STYLE_NORMAL;
+}
+
+static_assert(static_cast<int>(TextAlignment::kTrailing) == DWRITE_TEXT_ALIGNMENT_TRAILING &&
+              static_cast<int>(TextAlignment::kCenter) == DWRITE_TEXT_ALIGNMENT_CENTER &&
+              static_cast<int>(TextAlignment::kJustified) == DWRITE_TEXT_ALIGNMENT_JUSTIFIED);
+static_assert(static_cast<int>(ParagraphAlignment::kFar) == DWRITE_PARAGRAPH_ALIGNMENT_FAR &&
+              static_cast<int>(ParagraphAlignment::kCenter) == DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
+
+void SetParagraphStyle(const TextFormat& format, IDWriteTextFormat* target) {
+  if (!format.word_wrap) {
+    target->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
+  } else if (FAILED(target->SetWordWrapping(DWRITE_WORD_WRAPPING_EMERGENCY_BREAK))) {
+    target->SetWordWrapping(DWRITE_WORD_WRAPPING_WRAP);  // All that older systems know.
+  }
+  if (format.line_spacing) {
+    target->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM,
+                           static_cast<float>(format.line_spacing->height),
+                           static_cast<float>(format.line_spacing->baseline));
+  }
+  target->SetTextAlignment(static_cast<DWRITE_TEXT_ALIGNMENT>(format.alignment));
+  target->SetParagraphAlignment(
+      static_cast<DWRITE_PARAGRAPH_ALIGNMENT>(format.paragraph_alignment));
+}
+
+class Direct2DPainter final : public TextPainter {
+ public:
+  HRESULT Start() {
+    RETURN_IF_FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
+                                         reinterpret_cast<IUnknown**>(writer_.Put())));
+    RETURN_IF_FAILED(writer_->GetSystemFontCollection(fonts_.Put(), FALSE));
+    return D2D1CreateFactory(D2D1_FACTORY_TYPE_MULTI_THREADED, shapes_.Put());
+  }
+
+  HRESULT CreateCanvas(int width, int height) override {
+    ReleaseCanvas();
+    ComPtr<IWICImagingFactory> imaging;
+    RETURN_IF_FAILED(CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_ALL,
+                                      __uuidof(IWICImagingFactory), imaging.PutVoid()));
+    ComPtr<IWICBitmap> canvas;
+    RETURN_IF_FAILED(imaging->CreateBitmap(width, height, GUID_WICPixelFormat32bppPBGRA,
+                                           WICBitmapCacheOnDemand, canvas.Put()));
+    // One unit is one pixel, whatever the desktop is scaled to.
+    D2D1_RENDER_TARGET_PROPERTIES properties{};
+    properties.pixelFormat = {DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED};
+    properties.dpiX = properties.dpiY = USER_DEFAULT_SCREEN_DPI;
+    RETURN_IF_FAILED(
+        shapes_->CreateWicBitmapRenderTarget(canvas.Get(), &properties, target_.Put()));
+    canvas_ = canvas;
+    return S_OK;
+  }
+
+  void ReleaseCanvas() override {
+    target_.Reset();
+    canvas_.Reset();
+  }
+
+  HRESULT Measure(const TextLayout& layout, TextSize* size) override {
+    ComPtr<IDWriteTextLayout> shaped;
+    RETURN_IF_FAILED(Shape(layout, shaped.Put()));
+    DWRITE_TEXT_METRICS metrics{};
+    RETURN_IF_FAILED(shaped->GetMetrics(&metrics));
+    *size = {metrics.widthIncludingTrailingWhitespace, metrics.height};
+    return S_OK;
+  }
+
+  HRESULT Paint(const TextLayout& layout, const TextPaint& paint, const PixelBox& area,
+                Raster* pixels) override {
+    ComPtr<IDWriteTextLayout> shaped;
+    RETURN_IF_FAILED(Shape(layout, shaped.Put()));
+    target_->BeginDraw();
+    target_->SetTransform(D2D1::Matrix3x2F::Scale(static_cast<float>(paint.x_scale), 1));
+    HRESULT drawn = PaintBackground(paint, area);
+    if (SUCCEEDED(drawn)) drawn = PaintText(shaped.Get(), paint);
+    RETURN_IF_FAILED(target_->EndDraw());
+    RETURN_IF_FAILED(drawn);
+
+    const WICRect source{area.left, area.top, area.width(), area.height()};
+    return canvas_->CopyPixels(&source, pixels->row_bytes(), pixels->Pixels().size_bytes(),
+                               pixels->RowBytes(0));
+  }
+
+ private:
+  bool IsInstalled(const wchar_t* face) const {
+    UINT32 index = 0;
+    BOOL exists = FALSE;
+    return SUCCEEDED(fonts_->FindFamilyName(face, &index, &exists)) && exists;
+  }
+
+  // Not every DirectWrite falls back by itself; some draw nothing.
+  const wchar_t* InstalledFace(const wchar_t* wanted) const {
+    if (IsInstalled(wanted)) return wanted;
+    for (const wchar_t* face : kFallbackFaces) {
+      if (IsInstalled(face)) return face;
+    }
+    return wanted;
+  }
+
+  HRESULT Shape(const TextLayout& layout, IDWriteTextLayout** shaped) const {
+    const TextFormat& wanted = layout.format;
+    ComPtr<IDWriteTextFormat> format;
+    if (FAILED(writer_->CreateTextFormat(
+            InstalledFace(AsWide(wanted.face.c_str())), nullptr,
+            static_cast<DWRITE_FONT_WEIGHT>(wanted.weight), ToFontStyle(wanted.style),
+            static_cast<DWRITE_FONT_STRETCH>(wanted.stretch), static_cast<float>(wanted.size),
+            /*locale=*/L"", format.Put()))) {
+      return E_FAIL;
+    }
+    SetParagraphStyle(wanted, format.Get());
+    return writer_->CreateTextLayout(
+        AsWide(layout.text.data()), static_cast<UINT32>(layout.text.size()), format.Get(),
+        static_cast<float>(layout.box.width), static_cast<float>(layout.box.height), shaped);
+  }
+
+  HRESULT CreateBrush(const PaintColor& color, ID2D1SolidColorBrush** brush) const {
+    return target_->CreateSolidColorBrush(ToColor(color), brush);
+  }
+
+  HRESULT PaintBackground(const TextPaint& paint, const PixelBox& area) const {
+    const bool rounded = paint.corner_radius > 0;
+    target_->Clear(ToColor(rounded ? PaintColor{} : paint.background));
+    if (!rounded) return S_OK;
+
+    ComPtr<ID2D1SolidColorBrush> brush;
+    RETURN_IF_FAILED(CreateBrush(paint.background, brush.Put()));
+    const D2D1_RECT_F box = {
+        static_cast<float>(area.left / paint.x_scale), static_cast<float>(area.top),
+        static_cast<float>(area.right / paint.x_scale), static_cast<float>(area.bottom)};
+    const auto radius = static_cast<float>(paint.corner_radius);
+    target_->FillRoundedRectangle(D2D1::RoundedRect(box, radius, radius), brush.Get());
+    return S_OK;
+  }
+
+  HRESULT PaintText(IDWriteTextLayout* shaped, const TextPaint& paint) const {
+    const D2D1_POINT_2F origin = {static_cast<float>(paint.x / paint.x_scale),
+                                  static_cast<float>(paint.y)};
+    ComPtr<ID2D1SolidColorBrush> brush;
+    RETURN_IF_FAILED(CreateBrush(paint.color, brush.Put()));
+    ComPtr<ID2D1SolidColorBrush> outline_brush;
+    if (paint.outline_width <= 0 || FAILED(CreateBrush(paint.outline_color, outline_brush.Put()))) {
+      target_->DrawTextLayout(origin, shaped, brush.Get());
+      return S_OK;
+    }
+    ComPtr<IDWriteTextRenderer> renderer;
+    RETURN_IF_FAILED(CreateOutlineTextRenderer(renderer.Put(), shapes_.Get(), target_.Get(),
+                                               outline_brush.Get(), brush.Get(),
+                                               static_cast<float>(paint.outline_width)));
+    return shaped->Draw(nullptr, renderer.Get(), origin.x, origin.y);
+  }
+
+  ComPtr<IDWriteFactory> writer_;
+  ComPtr<IDWriteFontCollection> fonts_;
+  ComPtr<ID2D1Factory> shapes_;
+  ComPtr<IWICBitmap> canvas_;
+  ComPtr<ID2D1RenderTarget> target_;
+};
+
+}  // namespace
+
+HRESULT TextPainter::Create(std::unique_ptr<TextPainter>* painter) {
+  auto started = std::make_unique<Direct2DPainter>();
+  if (FAILED(started->Start())) return E_UNEXPECTED;
+  *painter = std::move(started);
+  return S_OK;
+}
+
+}  // namespace verdiq
