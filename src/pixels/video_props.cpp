@@ -1,0 +1,156 @@
+#include "pixels/video_props.h"
+
+#include <algorithm>
+
+#include "pixels/int_math.h"
+#include "pixels/pixel_format.h"
+#include "pixels/video_format.h"
+
+namespace verdiq {
+namespace {
+
+constexpr int kMostStandardDefinitionLines = 625;
+constexpr double kDefaultAspectRatio = 16.0 / 9;
+
+bool HasAspect(const Q_VID_PROPS& props) { return props.nAspectX != 0 && props.nAspectY != 0; }
+
+void KeepOwnValues(const Q_VID_PROPS& own, Q_VID_PROPS& named) {
+  if (own.nWidth != 0) {
+    named.nWidth = own.nWidth;
+    named.nRowBytes = RowBytesForWidth(named.fccType, own.nWidth);
+  }
+  // A height of 1 or -1 only chooses the row order.
+  if (Magnitude(own.nHeight) >= 2) named.nHeight = own.nHeight;
+  if (own.nRowBytes != 0) named.nRowBytes = own.nRowBytes;
+  if (own.eInterlace != eQI_Default) named.eInterlace = own.eInterlace;
+  if (HasAspect(own)) {
+    named.nAspectX = own.nAspectX;
+    named.nAspectY = own.nAspectY;
+  }
+}
+
+// False when the props' format does not exist.
+bool CompleteFromNamedFormat(Q_VID_PROPS& props, bool fill) {
+  Q_VID_PROPS named = VidPropsFromVideoFormat(props.eVideoFormat, props.fccType);
+  if (named.dblRate == 0) return false;
+  named.eScaleType = props.eScaleType;
+  if (props.nHeight != 0) named.nHeight = WithSignOf(props.nHeight, Magnitude(named.nHeight));
+  if (!fill) KeepOwnValues(props, named);
+  props = named;
+  return true;
+}
+
+void SettleOpenValues(Q_VID_PROPS& props) {
+  if (props.eInterlace != eQI_Field1First && props.eInterlace != eQI_Field2First) {
+    props.eInterlace = eQI_Progressive;
+  }
+  if (props.fccType == eQFCC_Default) {
+    const bool standard_definition = Magnitude(props.nHeight) <= kMostStandardDefinitionLines;
+    props.fccType = standard_definition ? eQFCC_UYVY : eQFCC_HDYC;
+  }
+}
+
+bool ShowAlike(const Q_VID_PROPS& a, const Q_VID_PROPS& b) {
+  if (HasAspect(a) && HasAspect(b) && (a.nAspectX != b.nAspectX || a.nAspectY != b.nAspectY)) {
+    return false;
+  }
+  if (a.fccType != b.fccType || a.nWidth != b.nWidth || a.nHeight != b.nHeight ||
+      a.eInterlace != b.eInterlace) {
+    return false;
+  }
+  if (a.eVideoFormat != eQVF_Custom && a.eVideoFormat == b.eVideoFormat) return true;
+  return RatesMatch(a.dblRate, b.dblRate) && a.e3DFormat == b.e3DFormat &&
+         a.eScaleType == b.eScaleType;
+}
+
+}  // namespace
+
+eQVideoFormat NormalizeVidProps(Q_VID_PROPS& props, bool fill) {
+  if (props.eVideoFormat == eQVF_Disabled) return eQVF_Disabled;
+  if (!HasAspect(props)) props.nAspectX = props.nAspectY = 0;
+
+  if (props.eVideoFormat == eQVF_Custom) {
+    props.eVideoFormat = DetectVideoFormat(props);
+  } else if (!CompleteFromNamedFormat(props, fill)) {
+    return eQVF_Custom;
+  }
+  const eQ3DFormat layout = VideoFormat3DFlags(props.eVideoFormat);
+  if (IsStereoLayout(layout)) props.e3DFormat = layout;
+  if (fill && props.nWidth >= 1 && props.nHeight != 0) SettleOpenValues(props);
+  props.nRowBytes = std::max(props.nRowBytes, VidPropsRowBytes(props));
+  return props.eVideoFormat;
+}
+
+Q_VID_PROPS NormalizedVidProps(Q_VID_PROPS props) {
+  NormalizeVidProps(props);
+  return props;
+}
+
+Q_VID_PROPS VidPropsInFormat(const Q_VID_PROPS& props, eQFCC format) {
+  const Q_VID_PROPS complete = NormalizedVidProps(props);
+  const int32_t lines = Magnitude(complete.nHeight);
+  Q_VID_PROPS result = props;
+  result.fccType = format;
+  result.nWidth = complete.nWidth;
+  result.nHeight = IsRGBPixelFormat(format) ? -lines : lines;
+  result.nRowBytes = RowBytesForWidth(format, complete.nWidth);
+  return result;
+}
+
+bool IsVideoPropsValid(const Q_VID_PROPS& props) {
+  return props.eVideoFormat != eQVF_Custom ||
+         (props.nWidth >= 1 && props.nHeight != 0 && props.nRowBytes != 0 && props.fccType != 0);
+}
+
+bool VideoPropsEqual(const Q_VID_PROPS& a, const Q_VID_PROPS& b, PropsMatch strictness) {
+  const Q_VID_PROPS x = NormalizedVidProps(a);
+  const Q_VID_PROPS y = NormalizedVidProps(b);
+  if (strictness == PropsMatch::kWhole) return ShowAlike(x, y);
+  return x.nWidth == y.nWidth && Magnitude(x.nHeight) == Magnitude(y.nHeight) &&
+         (strictness < PropsMatch::kSizeAndFormat || x.fccType == y.fccType) &&
+         (strictness < PropsMatch::kSizeFormatAndRowBytes || x.nRowBytes == y.nRowBytes);
+}
+
+bool IsBottomUp(const Q_VID_PROPS& props) {
+  return IsRGBPixelFormat(props.fccType) && props.nHeight > 0;
+}
+
+int VidPropsFieldOrder(const Q_VID_PROPS& props) {
+  const eQInterlace interlace =
+      props.eInterlace == eQI_Default ? VideoFormatInterlace(props.eVideoFormat) : props.eInterlace;
+  if (interlace == eQI_Field1First) return 1;
+  return interlace == eQI_Field2First ? -1 : 0;
+}
+
+double VidPropsAspectRatio(const Q_VID_PROPS& props) {
+  if (props.nAspectX > 0 && props.nAspectY > 0) {
+    return static_cast<double>(props.nAspectX) / props.nAspectY;
+  }
+  if (props.nHeight == 0) return kDefaultAspectRatio;
+  return static_cast<double>(props.nWidth) / Magnitude(props.nHeight);
+}
+
+double PixelAspectRatio(const Q_VID_PROPS& props) {
+  if (props.nWidth < 1) return 1.0;
+  return VidPropsAspectRatio(props) * Magnitude(props.nHeight) / props.nWidth;
+}
+
+int32_t VidPropsRowBytes(const Q_VID_PROPS& props) {
+  return IsPackedPixelFormat(props.fccType) ? RowBytesForWidth(props.fccType, props.nWidth) : 0;
+}
+
+int32_t VidPropsPixelsPerRow(const Q_VID_PROPS& props) {
+  return IsPackedPixelFormat(props.fccType) ? PixelsPerRow(props.fccType, props.nRowBytes) : 0;
+}
+
+int32_t VideoBufferSize(const Q_VID_PROPS& props) {
+  const bool incomplete = props.nRowBytes == 0 || props.nHeight == 0;
+  const Q_VID_PROPS sized = incomplete ? NormalizedVidProps(props) : props;
+  const int64_t first_plane =
+      SizeOrZero(int64_t{Magnitude(sized.nRowBytes)} * Magnitude(sized.nHeight));
+  const int bits_per_luma_byte =
+      IsPlanarPixelFormat(sized.fccType) ? BitsPerPixel(sized.fccType) : 8;
+  return SizeOrZero(first_plane * bits_per_luma_byte / 8);
+}
+
+}  // namespace verdiq
