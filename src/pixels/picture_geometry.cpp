@@ -73,9 +73,8 @@ void SetAspect(Q_VID_PROPS& props, double pixel_aspect) {
 
 }  // namespace
 
-PicturePart CutVidProps(const Q_VID_PROPS& props, const RECT& rect, int field) {
-  if (!IsVideoPropsValid(props) || PictureExtent(props) == 0) return {props, 0};
-  if (IsPlanarPixelFormat(props.fccType)) return {props, 0};
+CutArea LocateCut(const Q_VID_PROPS& props, const RECT& rect, int field) {
+  if (PictureExtent(props) == 0) return {};
   const Q_VID_PROPS whole = WithCompleteLayout(props);
   const int order = VidPropsFieldOrder(whole);
   const bool one_field = field >= 1;
@@ -88,10 +87,18 @@ PicturePart CutVidProps(const Q_VID_PROPS& props, const RECT& rect, int field) {
     rows = {rows.first + (lower ? 1 : 0), rows.count / 2};
   }
   const Span columns = ClipColumns(whole, rect);
+  return {columns.first, rows.first, columns.count, rows.count, one_field ? 2 : 1};
+}
 
-  PicturePart part = SelectRows(whole, rows, one_field ? 2 : 1);
-  part.offset += static_cast<int32_t>(UsedRowBytes(whole.fccType, columns.first));
-  part.props.nWidth = columns.count;
+PicturePart CutVidProps(const Q_VID_PROPS& props, const RECT& rect, int field) {
+  if (!IsVideoPropsValid(props) || PictureExtent(props) == 0) return {props, 0};
+  if (IsPlanarPixelFormat(props.fccType)) return {props, 0};
+  const Q_VID_PROPS whole = WithCompleteLayout(props);
+  const CutArea area = LocateCut(props, rect, field);
+
+  PicturePart part = SelectRows(whole, {area.top, area.height}, area.row_step);
+  part.offset += static_cast<int32_t>(UsedRowBytes(whole.fccType, area.left));
+  part.props.nWidth = area.width;
   SetAspect(part.props, PixelAspectRatio(whole));
   return part;
 }

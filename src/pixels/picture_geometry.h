@@ -21,6 +21,13 @@ inline constexpr int kNoField = -1;
 // props cannot describe a part, and props that describe no picture come back unchanged.
 PicturePart CutVidProps(const Q_VID_PROPS& props, const RECT& rect, int field = kNoField);
 
+// The pixels that `CutVidProps` picks, as displayed: `height` rows that lie `row_step` apart.
+struct CutArea {
+  int left = 0, top = 0, width = 0, height = 0;
+  int row_step = 1;
+};
+CutArea LocateCut(const Q_VID_PROPS& props, const RECT& rect, int field = kNoField);
+
 // The first (0) or second (1) field in time, as a progressive picture of half the height.
 PicturePart FieldVidProps(const Q_VID_PROPS& props, int index);
 

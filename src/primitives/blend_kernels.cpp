@@ -64,9 +64,13 @@ void Premultiplied422(uint8_t* target, const uint8_t* overlay, const uint8_t* ma
       });
 }
 
+void AlphaToMask(const uint8_t* overlay, uint8_t* mask, int pixels) {
+  for (int x = 0; x < pixels; ++x, overlay += 4) mask[x] = overlay[3];
+}
+
 }  // namespace
 
-const BlendKernels kScalarBlendKernels = {SumRows,   CrossFade, OverRgb32,       OverRgb24,
-                                          MaskRgb32, Mask422,   Premultiplied422};
+const BlendKernels kScalarBlendKernels = {SumRows,   CrossFade, OverRgb32,        OverRgb24,
+                                          MaskRgb32, Mask422,   Premultiplied422, AlphaToMask};
 
 }  // namespace verdiq

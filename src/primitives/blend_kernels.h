@@ -57,6 +57,9 @@ struct BlendKernels {
   // and o the byte of black, t = (((s - o) × h + (t - o) × ((256 - w) >> 1) + 127) >> 7) + o.
   void (*premultiplied_422)(uint8_t* target, const uint8_t* overlay, const uint8_t* mask,
                             int pixels, int level, LumaByte luma);
+
+  // m = a.
+  void (*alpha_to_mask)(const uint8_t* overlay, uint8_t* mask, int pixels);
 };
 
 extern const BlendKernels kScalarBlendKernels;

@@ -187,10 +187,25 @@ void Mix422(uint8_t* target, const uint8_t* overlay, const uint8_t* mask, int pi
   (kScalarBlendKernels.*Formula::kTwin)(target, overlay, mask, pixels, level, luma);
 }
 
+void AlphaToMask(const uint8_t* overlay, uint8_t* mask, int pixels) {
+  constexpr int kStep = kVectorPixels;
+  constexpr hn::Rebind<uint8_t, decltype(di32)> mask_tag;
+  for (; pixels >= kStep; pixels -= kStep, overlay += 4 * kStep, mask += kStep) {
+    hn::StoreU(hn::DemoteTo(mask_tag, Channel<3>(LoadPixels(overlay))), mask_tag, mask);
+  }
+  kScalarBlendKernels.alpha_to_mask(overlay, mask, pixels);
+}
+
 }  // namespace
 
-constexpr BlendKernels kBlendKernels = {
-    SumRows, CrossFade, OverRgb32, OverRgb24, MaskRgb32, Mix422<MaskMix>, Mix422<PremultipliedMix>};
+constexpr BlendKernels kBlendKernels = {SumRows,
+                                        CrossFade,
+                                        OverRgb32,
+                                        OverRgb24,
+                                        MaskRgb32,
+                                        Mix422<MaskMix>,
+                                        Mix422<PremultipliedMix>,
+                                        AlphaToMask};
 
 }  // namespace verdiq::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();

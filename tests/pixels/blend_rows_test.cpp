@@ -37,6 +37,7 @@ TEST(BlendRows, EveryCpuLevelGivesTheSameBytes) {
       kernels.over_rgb32(run.Noise(4 * width), overlay, width, level);
       kernels.over_rgb24(run.Noise(3 * width), overlay, width, level & ~1);
       kernels.mask_rgb32(run.Noise(4 * width), overlay, mask, width, level);
+      kernels.alpha_to_mask(overlay, run.Noise(width), width);
       for (const LumaByte luma : {LumaByte::kFirst, LumaByte::kSecond}) {
         MixMask8Row(run.Noise(2 * width), overlay, mask, width, level, luma);
         MixPARGBRow(run.Noise(2 * width), overlay, mask, width, level, luma);
