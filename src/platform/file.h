@@ -29,6 +29,7 @@ class File {
     kCreateNew,  // kAlreadyExists when there is one.
   };
 
+  // A file has one writer at a time; a second gets kSharingViolation.
   HRESULT Open(std::u16string_view path, Mode mode);
   HRESULT GetSize(uint64_t* size) const noexcept;
   // Fills all of `bytes`; kEndOfData when the file ends first.

@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,11 @@ HRESULT File::Open(std::u16string_view path, Mode mode) {
   struct stat status {};
   RETURN_IF_FAILED(ResultOf(fstat(handle.Get(), &status)));
   if (S_ISDIR(status.st_mode)) return kAccessDenied;
+  // A file system without locks answers with another error, and must stay writable.
+  if (mode != Mode::kRead && S_ISREG(status.st_mode) &&
+      flock(handle.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    return kSharingViolation;
+  }
   handle_ = std::move(handle);
   return S_OK;
 }
