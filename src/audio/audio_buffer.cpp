@@ -1,0 +1,124 @@
+#include "audio/audio_buffer.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "audio/down_mix.h"
+#include "audio/interleave.h"
+#include "pixels/audio_props.h"
+#include "platform/result.h"
+#include "primitives/signal_kernels.h"
+
+namespace verdiq {
+namespace {
+
+// Between the two planar forms, 1.0 is 32768.
+void ConvertChannel(std::span<const float> from, std::span<int16_t> to) {
+  ReadSamples(SampleFormat::kFloat, reinterpret_cast<const uint8_t*>(from.data()), sizeof(float),
+              to);
+}
+
+void ConvertChannel(std::span<const int16_t> from, std::span<float> to) {
+  WriteSamples(from, SampleFormat::kFloat, reinterpret_cast<uint8_t*>(to.data()), sizeof(float));
+}
+
+template <typename Sample>
+void ConvertChannel(std::span<const Sample> from, std::span<Sample> to) {
+  std::copy(from.begin(), from.end(), to.begin());
+}
+
+template <typename Sample>
+void MixChannel(const QChannelsBuffer& source, int index, GainRamp source_gain,
+                std::span<Sample> target, GainRamp target_gain) {
+  std::vector<Sample> copy(target.size());
+  const std::span<Sample> addend(copy);
+  source.Visit(index, [&](auto channel) { ConvertChannel(channel.first(addend.size()), addend); });
+  ApplyGain(addend, source_gain, kMixGain);
+  ApplyGain(target, target_gain, kMixGain);
+  SignalKernelsFor<Sample>().add(addend.data(), target.data(), target.size());
+}
+
+}  // namespace
+
+HRESULT QAudioBuffer2::SetFormat(const Q_AUD_PROPS& props, size_t samples) {
+  if (!IsAudioPropsValid(props)) return E_INVALIDARG;
+  RETURN_IF_FAILED(CheckConvertible(props));
+  channels_.Allocate(PlanarFormOf(props.nBitsPerSample), props.nChannels, samples);
+  format_ = props;
+  resamplers_.clear();
+  return S_OK;
+}
+
+// `produce(index, sample)` gives the samples of one channel as a vector of the type of `sample`.
+template <typename Produce>
+void QAudioBuffer2::AppendToChannels(Produce produce) {
+  const size_t old_count = SampleCount();
+  for (int index = 0; index < std::ssize(resamplers_); ++index) {
+    channels_.Visit(index, [&](auto before) {
+      using Sample = SampleOf<decltype(before)>;
+      const std::vector<Sample> added = produce(index, Sample{});
+      // A channel that joined the stream late may be a few samples behind the others.
+      channels_.Resize(std::max(SampleCount(), old_count + added.size()));
+      std::copy(added.begin(), added.end(), channels_.Channel<Sample>(index).data() + old_count);
+    });
+  }
+}
+
+HRESULT QAudioBuffer2::Write(ConstAudioView audio, Surplus surplus) {
+  if (!IsAudioPropsValid(audio.props)) return E_INVALIDARG;
+  if (!IsAudioPropsValid(format_)) RETURN_IF_FAILED(SetFormat(audio.props, 0));
+  QChannelsBuffer incoming;
+  RETURN_IF_FAILED(AudioSplitChannels(audio, {}, channels_.Form(), &incoming));
+  const int shared_channels = std::min(incoming.ChannelCount(), channels_.ChannelCount());
+  if (surplus == Surplus::kDownMix) AudioMixChannels(incoming, shared_channels);
+
+  resamplers_.resize(static_cast<size_t>(shared_channels));
+  AppendToChannels([&]<typename Sample>(int index, Sample) {
+    Resampler& resampler = resamplers_[static_cast<size_t>(index)];
+    resampler.SetRates(audio.props.nSamplesPerSec, format_.nSamplesPerSec);
+    return resampler.Resample<Sample>(incoming.Channel<Sample>(index));
+  });
+  return S_OK;
+}
+
+void QAudioBuffer2::Flush() {
+  AppendToChannels([&]<typename Sample>(int index, Sample) {
+    return resamplers_[static_cast<size_t>(index)].Flush<Sample>();
+  });
+}
+
+HRESULT QAudioBuffer2::Read(AudioView target) const {
+  RETURN_IF_FAILED(CheckConvertible(target.props));
+  if (target.props.nSamplesPerSec != format_.nSamplesPerSec) return kInvalidMedia;
+  std::fill(target.bytes.begin(), target.bytes.end(), 0);
+  AudioJoinChannels(channels_, target);
+  return S_OK;
+}
+
+void QAudioBuffer2::MixFrom(const QAudioBuffer2& source, GainRamp source_gain,
+                            GainRamp target_gain) {
+  if (!IsAudioPropsValid(format_) && FAILED(SetFormat(source.format_, source.SampleCount())))
+    return;
+  const size_t samples = std::min(SampleCount(), source.SampleCount());
+  if (format_.nSamplesPerSec != source.format_.nSamplesPerSec) return;
+  if (!source_gain.IsAboveZeroWithin(samples)) return;
+
+  const int shared_channels = std::min(channels_.ChannelCount(), source.channels_.ChannelCount());
+  for (int index = 0; index < shared_channels; ++index) {
+    channels_.Visit(index, [&](auto target) {
+      MixChannel(source.channels_, index, source_gain, target.first(samples), target_gain);
+    });
+  }
+}
+
+HRESULT MixAudio(ConstAudioView source, GainRamp source_gain, AudioView target,
+                 GainRamp target_gain) {
+  QAudioBuffer2 addend;
+  QAudioBuffer2 sum;
+  RETURN_IF_FAILED(addend.Write(source));
+  RETURN_IF_FAILED(sum.Write(target));
+  sum.MixFrom(addend, source_gain, target_gain);
+  return sum.Read(target);
+}
+
+}  // namespace verdiq

@@ -1,0 +1,30 @@
+// Splits interleaved audio into channels and joins them again.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "audio/audio_view.h"
+#include "audio/channels_buffer.h"
+
+namespace verdiq {
+
+// The channels that a text such as "1,0" names, in its order; an empty text names all of `props`.
+// E_INVALIDARG for a text without a number, and for an index or a count beyond kMaxAudioChannels.
+HRESULT ParseChannelList(const Q_AUD_PROPS& props, std::u16string_view text,
+                         std::vector<int32_t>* list);
+
+// Fills `channels` with those of `audio` that `channel_list` names; an entry that names none gives
+// silence. On a failure `channels` is as it was.
+HRESULT AudioSplitChannels(ConstAudioView audio, std::u16string_view channel_list, PlanarForm form,
+                           QChannelsBuffer* channels);
+
+// Every channel, in the form that suits the audio's width.
+HRESULT AudioSplitChannels(ConstAudioView audio, QChannelsBuffer* channels);
+
+// The joins take a `target` that has passed CheckConvertible, and write the samples and the
+// channels that both sides have.
+void AudioJoinChannel(const QChannelsBuffer& channels, int index, AudioView target);
+void AudioJoinChannels(const QChannelsBuffer& channels, AudioView target);
+
+}  // namespace verdiq

@@ -1,0 +1,39 @@
+// Writes, appends to and reads WAV files.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "audio/audio_view.h"
+#include "audio/wav_header.h"
+#include "platform/file.h"
+
+namespace verdiq {
+
+// Both writers leave an existing file as it was when they fail, and refuse one that another writer
+// has open.
+HRESULT WavFileWrite(std::u16string_view path, ConstAudioView audio);
+
+// Adds to a file of the same format whose samples reach to its end, and replaces any other.
+// kFileTooLarge when it would outgrow the 4 GiB that its header can count.
+HRESULT WavFileAppend(std::u16string_view path, ConstAudioView audio);
+
+class WavReader {
+ public:
+  // E_INVALIDARG for anything but an uncompressed WAV file.
+  HRESULT Open(std::u16string_view path);
+
+  const Q_AUD_PROPS& Props() const { return layout_.props; }
+  // Those that the file really holds, whatever its header claims.
+  size_t Samples() const { return samples_; }
+
+  HRESULT Read(size_t first_sample, std::span<uint8_t> bytes) const;
+
+ private:
+  File file_;
+  WavLayout layout_;
+  size_t samples_ = 0;
+};
+
+}  // namespace verdiq
