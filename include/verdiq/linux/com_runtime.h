@@ -58,6 +58,7 @@ inline constexpr auto E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 inline constexpr auto CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110);
 inline constexpr auto CLASS_E_CLASSNOTAVAILABLE = static_cast<HRESULT>(0x80040111);
 inline constexpr auto REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
+inline constexpr auto CO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0);
 inline constexpr auto CO_E_DLLNOTFOUND = static_cast<HRESULT>(0x800401F8);
 inline constexpr auto CO_E_ERRORINDLL = static_cast<HRESULT>(0x800401F9);
 inline constexpr auto CO_E_OBJNOTCONNECTED = static_cast<HRESULT>(0x800401FD);
