@@ -5,6 +5,7 @@
 #include "verdiq/com_ptr.h"
 #include "verdiq/frame.h"
 #include "verdiq/frame_factory.h"
+#include "verdiq/host_platform.h"
 #include "verdiq/keyer.h"
 #include "verdiq/node.h"
 #include "verdiq/props.h"
