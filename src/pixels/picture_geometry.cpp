@@ -42,16 +42,6 @@ PicturePart SelectRows(const Q_VID_PROPS& props, Span rows, int step) {
   return part;
 }
 
-// The props as the picture's memory is addressed, with nothing else changed.
-Q_VID_PROPS WithCompleteLayout(Q_VID_PROPS props) {
-  const Q_VID_PROPS complete = NormalizedVidProps(props);
-  props.fccType = complete.fccType;
-  props.nWidth = complete.nWidth;
-  props.nHeight = complete.nHeight;
-  props.nRowBytes = complete.nRowBytes;
-  return props;
-}
-
 // Remainders keep the sign of the dividend, so the result may be negative. It is never 0.
 int64_t Gcd64(int64_t a, int64_t b) {
   while (a != 0 && b != 0) {

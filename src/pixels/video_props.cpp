@@ -86,6 +86,15 @@ Q_VID_PROPS NormalizedVidProps(Q_VID_PROPS props) {
   return props;
 }
 
+Q_VID_PROPS WithCompleteLayout(Q_VID_PROPS props) {
+  const Q_VID_PROPS complete = NormalizedVidProps(props);
+  props.fccType = complete.fccType;
+  props.nWidth = complete.nWidth;
+  props.nHeight = complete.nHeight;
+  props.nRowBytes = complete.nRowBytes;
+  return props;
+}
+
 Q_VID_PROPS VidPropsInFormat(const Q_VID_PROPS& props, eQFCC format) {
   const Q_VID_PROPS complete = NormalizedVidProps(props);
   const int32_t lines = Magnitude(complete.nHeight);
@@ -95,6 +104,25 @@ Q_VID_PROPS VidPropsInFormat(const Q_VID_PROPS& props, eQFCC format) {
   result.nHeight = IsRGBPixelFormat(format) ? -lines : lines;
   result.nRowBytes = RowBytesForWidth(format, complete.nWidth);
   return result;
+}
+
+Q_VID_PROPS ResolveVidPropsDefaults(Q_VID_PROPS requested, const Q_VID_PROPS& reference) {
+  if (requested.fccType == eQFCC_Default) requested.fccType = reference.fccType;
+  if (requested.fccType == eQFCC_Default) requested.fccType = eQFCC_UYVY;
+  if (requested.eScaleType == eQST_Default) requested.eScaleType = reference.eScaleType;
+  if (requested.eInterlace == eQI_Default) requested.eInterlace = reference.eInterlace;
+  if (requested.nWidth == 0 || requested.nHeight == 0) {
+    requested.nWidth = reference.nWidth;
+    requested.nHeight = reference.nHeight;
+    requested.nRowBytes = RowBytesForWidth(requested.fccType, requested.nWidth);
+  }
+  if (requested.nAspectX == 0 || requested.nAspectY == 0) {
+    requested.nAspectX = reference.nAspectX;
+    requested.nAspectY = reference.nAspectY;
+  }
+  if (requested.dblRate <= 0) requested.dblRate = reference.dblRate;
+  if (requested.nRowBytes == 0) requested.nRowBytes = VidPropsRowBytes(requested);
+  return requested;
 }
 
 bool IsVideoPropsValid(const Q_VID_PROPS& props) {

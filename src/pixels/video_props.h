@@ -16,9 +16,16 @@ eQVideoFormat NormalizeVidProps(Q_VID_PROPS& props, bool fill = false);
 // A copy completed by `NormalizeVidProps`.
 Q_VID_PROPS NormalizedVidProps(Q_VID_PROPS props);
 
+// The props as the picture's memory is addressed, with nothing else changed.
+Q_VID_PROPS WithCompleteLayout(Q_VID_PROPS props);
+
 // The props of a new picture that shows the same in another pixel format: rows top-down and no
 // longer than they need to be.
 Q_VID_PROPS VidPropsInFormat(const Q_VID_PROPS& props, eQFCC format);
+
+// `requested` with its gaps (format, size, row bytes, interlace, aspect, rate, scale type) filled
+// from `reference`.
+Q_VID_PROPS ResolveVidPropsDefaults(Q_VID_PROPS requested, const Q_VID_PROPS& reference);
 
 // Whether the props name a format or give a size, row bytes and a pixel format. `PictureExtent`
 // says whether they also make sense.
