@@ -1,0 +1,43 @@
+// Keys the frames of one keyer on up to sixteen threads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "foundation/band_worker_pool.h"
+#include "keying/picture_keyer.h"
+#include "verdiq/frame_records.h"
+#include "verdiq/key_records.h"
+
+namespace verdiq {
+
+// The calling thread is one of the threads. The others, and all working memory, are set up by the
+// first frame and kept. Calls are the owner's to serialise.
+class KeyingThreadPool {
+ public:
+  static constexpr int kMaxThreads = 16;
+
+  explicit KeyingThreadPool(int thread_count) noexcept;
+
+  // Counts outside 1 to 16 become the nearest of those. S_FALSE when that changes nothing.
+  HRESULT SetThreadCount(int count) noexcept;
+
+  // Keys an ARGB32 or RGB32 picture in place and premultiplies it. The props decide whether it has
+  // fields. Thread i of N keys rows i, i + N, ..., and spill weights spread within those rows, so
+  // the colours, but not the matte, of a key with spill suppression depend on N.
+  //
+  // S_FALSE when there is nothing to key. If that is for the key's type, the picture is untouched;
+  // if for want of keys, one thread keeps the picture's alpha and several finish an opaque matte.
+  // kTimeout when a thread takes longer than ten seconds.
+  HRESULT Process(uint8_t* picture, const Q_VID_PROPS& props, const CHROMA_KEY_RAW& key) noexcept;
+
+ private:
+  HRESULT KeyBands(const KeyPlan& plan, const KeyCanvas& canvas);
+  HRESULT GaussAndFinish(const KeyPlan& plan, const KeyCanvas& canvas, int fields);
+
+  int thread_count_;
+  std::array<KeyScratch, kMaxThreads> scratch_;  // The first one's `keyed` serves all.
+  BandWorkerPool workers_;
+};
+
+}  // namespace verdiq

@@ -1,0 +1,62 @@
+#include "keying/picture_keyer.h"
+
+#include <algorithm>
+
+#include "platform/result.h"
+#include "primitives/alpha_kernels.h"
+
+namespace verdiq {
+namespace {
+
+HRESULT LeaveUnkeyed(const KeyCanvas& canvas, KeyOutput output) {
+  if (output == KeyOutput::kPremultiplied && canvas.HasFourBytePixels()) {
+    const Plane& pixels = canvas.picture.planes[0];
+    for (int y = 0; y < pixels.height; ++y) {
+      AlphaKernelsFor().premultiply(pixels.Row(y), pixels.width);
+    }
+  }
+  return S_FALSE;
+}
+
+void FillOpaque(Plane matte) {
+  for (int y = 0; y < matte.height; ++y) std::fill_n(matte.Row(y), matte.width, 255);
+}
+
+// The two halves take turns, so that a strip is finished while its pixels are still in the cache.
+void KeyField(const KeyPlan& plan, const KeyCanvas& field, KeyOutput output, KeyScratch& scratch) {
+  BandKeyer keyer(plan, field, scratch.band);
+  const MatteFinisher finisher(plan, field, output);
+  for (int strip = 0; strip < finisher.StripCount(); ++strip) {
+    keyer.KeyUpTo(finisher.RowsNeededBy(strip));
+    finisher.Finish(strip, scratch.finish);
+  }
+}
+
+}  // namespace
+
+HRESULT CK_GetAlphaKeyEx3(uint8_t* picture, uint8_t* matte, const Q_VID_PROPS& props,
+                          const CHROMA_KEY_RAW& key, KeyOutput output, KeyScratch& scratch) noexcept
+    try {
+  if (!picture) return E_POINTER;
+  if (props.nHeight == 0) return S_FALSE;
+  KeyCanvas canvas;
+  RETURN_IF_FAILED(canvas.Open(picture, matte, props));
+  if (!IsKeyedType(key.eType)) return LeaveUnkeyed(canvas, output);
+
+  const KeyPlan plan(key);
+  if (!plan.HasWork()) {
+    FillOpaque(canvas.finished);
+    return LeaveUnkeyed(canvas, output);
+  }
+  const int fields = key.nInterlacedVideo > 0 ? 2 : 1;
+  RETURN_IF_FAILED(MatteFinisher::CheckSize(plan, canvas, fields));
+  canvas.keyed = scratch.keyed.Shape(canvas.picture.width, canvas.picture.height);
+  for (int field = 0; field < fields; ++field) {
+    KeyField(plan, canvas.EveryNthRow(field, fields), output, scratch);
+  }
+  return S_OK;
+} catch (...) {
+  return CaughtResult();
+}
+
+}  // namespace verdiq

@@ -1,0 +1,34 @@
+// Keys one picture on the calling thread.
+#pragma once
+
+#include <cstdint>
+
+#include "keying/band_keyer.h"
+#include "keying/matte_finisher.h"
+#include "primitives/scratch_plane.h"
+#include "verdiq/frame_records.h"
+#include "verdiq/key_records.h"
+
+namespace verdiq {
+
+// Kept by the caller, so that pictures after the first allocate nothing of their size. It holds
+// about one byte for each pixel, and serves one call at a time.
+struct KeyScratch {
+  ScratchPlane keyed;
+  BandKeyer::Scratch band;
+  MatteFinisher::Scratch finish;
+};
+
+// Keys the picture in place, field by field when the record says so. It may have any format that
+// `ConvertPixels` reads. `matte` may be null; else it receives one byte for each pixel, in rows of
+// `VidPropsPixelsPerRow` bytes.
+//
+// S_FALSE when there is nothing to key: the type is not a keyed one (the matte is not written), or
+// no key makes anything transparent or suppresses spill (the matte is 255). The picture then keeps
+// its own alpha, and with `kPremultiplied` is multiplied by that. When the format or the size is
+// refused, nothing has been written.
+HRESULT CK_GetAlphaKeyEx3(uint8_t* picture, uint8_t* matte, const Q_VID_PROPS& props,
+                          const CHROMA_KEY_RAW& key, KeyOutput output,
+                          KeyScratch& scratch) noexcept;
+
+}  // namespace verdiq
