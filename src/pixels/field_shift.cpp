@@ -21,6 +21,11 @@ void ShiftRows(const PictureView& view, int shift) {
       const int y = shift > 0 ? plane.height - n : n - 1;
       std::memcpy(plane.Row(y), plane.Row(y - shift), bytes);
     }
+    // A 4:2:0 chroma row also serves a second luma row, which now belongs to the other field.
+    if (plane.height < view.height && plane.height > 2) {
+      const int edge = shift > 0 ? 0 : plane.height - 1;
+      std::memcpy(plane.Row(edge), plane.Row(edge + 2 * shift), bytes);
+    }
   }
 }
 

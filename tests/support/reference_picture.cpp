@@ -38,7 +38,10 @@ size_t BitOf(const Q_VID_PROPS& p, int x, int y, int channel) {
     if (channel == 0) return 8 * (row + x);
     const size_t luma = stride * height;
     const size_t cx = std::min<size_t>(x / 2, stride / 2 - 1);
-    const size_t cy = std::min(y / 2, height / 2 - 1);
+    // The chroma rows of an interlaced picture belong to its two fields in turn.
+    const int fields = p.eInterlace == eQI_Field1First || p.eInterlace == eQI_Field2First ? 2 : 1;
+    int cy = y / (2 * fields) * fields + y % fields;
+    if (cy >= height / 2) cy -= fields;
     if (f == eQFCC_NV12) return 8 * (luma + cy * stride + 2 * cx + channel - 1);
     const bool second = (channel == 2) == (f == eQFCC_I420);
     return 8 * (luma + (second ? luma / 4 : 0) + cy * (stride / 2) + cx);
