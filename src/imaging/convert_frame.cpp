@@ -1,0 +1,119 @@
+#include "imaging/convert_frame.h"
+
+#include <algorithm>
+
+#include "imaging/img_convert.h"
+#include "pixels/convert_view.h"
+#include "pixels/field_shift.h"
+#include "pixels/letterbox.h"
+#include "pixels/picture_fill.h"
+#include "pixels/video_props.h"
+#include "platform/result.h"
+
+namespace verdiq {
+namespace {
+
+constexpr int kHighQuality = 10;
+
+// The parts of the two pictures that meet, and what becomes of the source's fields there.
+struct Placement {
+  ConstPictureView source;
+  PictureView target;
+  ScaleMode mode;
+  int shift;  // The rows by which the result moves down, to change its field order.
+};
+
+Placement Place(const ConvertJob& job, const ConstPictureView& source, const PictureView& target) {
+  const int order = VidPropsFieldOrder(job.source_props);
+  if (order == 0 || source.height < 2) return {source, target, ScaleMode::kProgressive, 0};
+  if (VidPropsFieldOrder(job.target_props) == 0 || target.height < 2) {
+    return {source, target, order == 1 ? ScaleMode::kField1 : ScaleMode::kField2, 0};
+  }
+  return {source, target, ScaleMode::kInterlaced, FieldShift(job.source_props, job.target_props)};
+}
+
+bool NeedsScaling(const Placement& p) {
+  return p.source.width != p.target.width || p.source.height != p.target.height ||
+         p.mode == ScaleMode::kField1 || p.mode == ScaleMode::kField2;
+}
+
+HRESULT ConvertAtSameSize(const Placement& p) {
+  RETURN_IF_FAILED(ColorConvert(p.source, p.target, p.mode == ScaleMode::kInterlaced));
+  ShiftRows(p.target, p.shift);
+  return S_OK;
+}
+
+// A margin at the left would end inside a v210 group.
+WorkingFormat FormatToCut(const ConstPictureView& picture, const RECT& rect) {
+  const bool splits_group = picture.format == eQFCC_v210 && rect.left != 0;
+  return {splits_group ? eQFCC_UYVY : picture.format, picture.matrix};
+}
+
+// What both routes share: cropping, bars, and all that needs no more than another pixel format.
+template <typename Scale>
+HRESULT FitPicture(FrameConvertState& state, const ConvertJob& job, Scale scale) {
+  if (!IsConvertible(job.source.format) || !IsConvertible(job.target.format)) return kNoConverter;
+  const ConvertRects rects = LetterboxRects(job.source_props, job.target_props);
+  ConstPictureView source = job.source;
+  RETURN_IF_FAILED(BringToFormat(source, FormatToCut(source, rects.source), state.cropped_source));
+
+  const auto write = [&](const PictureView& target) {
+    if (rects.target.left != 0 || rects.target.top != 0) FillImageSolid(target, kBlack);
+    const Placement p = Place(job, CutView(source, rects.source), CutView(target, rects.target));
+    return NeedsScaling(p) ? scale(p) : ConvertAtSameSize(p);
+  };
+  return WriteThroughFormat(job.target, FormatToCut(job.target, rects.target), state.boxed_target,
+                            write);
+}
+
+}  // namespace
+
+ScalingMethod ScalingQualityToInterpolation(int quality) {
+  constexpr Interpolation kByQuality[] = {Interpolation::kNearest,       Interpolation::kNearest,
+                                          Interpolation::kLinear,        Interpolation::kLinear,
+                                          Interpolation::kCubic,         Interpolation::kBSpline,
+                                          Interpolation::kCatmullRom,    Interpolation::kB05C03,
+                                          Interpolation::kSuperSampling, Interpolation::kLanczos};
+  const bool high_quality = quality >= kHighQuality;
+  const int step = std::clamp(high_quality ? quality - kHighQuality : quality, 0, kHighQuality - 1);
+  return {kByQuality[step], high_quality};
+}
+
+HRESULT ConvertFrameScaled(FrameConvertState& state, const ConvertJob& job, int quality) {
+  const ScalingMethod method = ScalingQualityToInterpolation(quality);
+  const bool shrinks_fields = VidPropsFieldOrder(job.source_props) != 0 &&
+                              VidPropsFieldOrder(job.target_props) != 0 &&
+                              job.source.height > job.target.height;
+  if (method.high_quality || (shrinks_fields && method.interpolation > Interpolation::kCubic)) {
+    return ConvertFrame3(state, job, method.interpolation);
+  }
+  return ConvertFrame2(state, job, method.interpolation);
+}
+
+HRESULT ConvertFrame2(FrameConvertState& state, const ConvertJob& job,
+                      Interpolation interpolation) {
+  const auto resize = [&](const ConstPictureView& source, const PictureView& target) {
+    return ResizeThroughPlanes(state.planar, source, target, interpolation);
+  };
+  return FitPicture(state, job, [&](const Placement& p) {
+    if (p.mode == ScaleMode::kProgressive) return resize(p.source, p.target);
+    if (p.mode == ScaleMode::kField1) return resize(FieldView(p.source, 0), p.target);
+    if (p.mode == ScaleMode::kField2) return resize(FieldView(p.source, 1), p.target);
+    for (const int parity : {0, 1}) {
+      RETURN_IF_FAILED(resize(FieldView(p.source, parity), FieldView(p.target, parity)));
+    }
+    ShiftRows(p.target, p.shift);
+    return S_OK;
+  });
+}
+
+HRESULT ConvertFrame3(FrameConvertState& state, const ConvertJob& job,
+                      Interpolation interpolation) {
+  return FitPicture(state, job, [&](const Placement& p) {
+    return Img_Convert(state.contexts[static_cast<size_t>(p.mode)], p.source, p.target,
+                       p.mode != ScaleMode::kProgressive, interpolation, /*sharpening=*/0,
+                       ScalerFlags{p.mode, p.shift});
+  });
+}
+
+}  // namespace verdiq

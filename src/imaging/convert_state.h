@@ -1,0 +1,25 @@
+// The scratch memory, scaling tables and band workers of the conversion engine.
+#pragma once
+
+#include <array>
+
+#include "foundation/band_worker_pool.h"
+#include "imaging/convert_context.h"
+#include "imaging/planar_resize.h"
+
+namespace verdiq {
+
+// It starts out empty and grows with use. One conversion runs on it at a time.
+struct FrameConvertState {
+  PlanarScratch planar;
+  // 8-bit copies of v210 pictures that are split in the middle of a pixel group.
+  PictureMemory stereo_source;
+  PictureMemory stereo_target;
+  PictureMemory cropped_source;
+  PictureMemory boxed_target;
+  // One for each `ScaleMode`, so that alternating between fields rebuilds no table.
+  std::array<ConvertContext, 4> contexts;
+  BandWorkerPool copy_pool;
+};
+
+}  // namespace verdiq

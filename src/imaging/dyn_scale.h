@@ -1,0 +1,36 @@
+// The vertical scaler. It blends whole rows, so it can keep fields apart, make a frame of one
+// field, and move the result by a row to change the field order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "imaging/dyn_scale_table.h"
+#include "primitives/plane.h"
+#include "primitives/resize.h"
+#include "verdiq/com.h"
+
+namespace verdiq {
+
+struct ScalerFlags {
+  ScaleMode mode = ScaleMode::kInterlaced;
+  // 1 writes the result a row lower and -1 a row higher; the row left over repeats its neighbour.
+  int shift = 0;
+
+  bool operator==(const ScalerFlags&) const = default;
+};
+
+// What the scaling of one plane keeps from picture to picture. One thread uses it at a time.
+struct DynScaleState {
+  DynScaleKey key;
+  std::array<DynScaleTable, 2> tables;  // For the even and the odd source rows.
+  Resizer resizer;
+  std::array<std::vector<uint8_t>, 2> between_passes;
+};
+
+// Scales `row_bytes` of each row to the target's height. E_INVALIDARG when a plane has no rows.
+HRESULT Scale_Dyn(DynScaleState& state, ConstPlane source, Plane target, int row_bytes,
+                  double sharpness, ScalerFlags flags);
+
+}  // namespace verdiq
