@@ -1,0 +1,188 @@
+#include "platform/shared_memory.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "platform/linux/shared_memory_names.h"
+#include "platform/result.h"
+
+namespace verdiq {
+namespace {
+
+constexpr int kReadWrite = PROT_READ | PROT_WRITE;
+
+class PosixSharedMemory final : public SharedMemory {
+ public:
+  ~PosixSharedMemory() override;
+
+  HRESULT Create(size_t size) override;
+  HRESULT Open(uint64_t id) override;
+
+  static void GiveUpAllNames();
+
+ private:
+  HRESULT ClaimNewName(std::optional<SharedMemoryFile>& file);
+  HRESULT Map(const SharedMemoryFile& file, size_t size, int flags);
+  void GiveUpName();
+  void Enlist(uint64_t id, bool created);
+  void Delist();
+
+  bool created_ = false;
+  PosixSharedMemory* previous_ = nullptr;
+  PosixSharedMemory* next_ = nullptr;
+};
+
+// All that has a name, for the exit. None of this has a destructor: a host's threads may go on
+// making frames while the process ends.
+constinit std::mutex list_lock;
+PosixSharedMemory* list_head = nullptr;
+bool ever_used = false;
+bool exiting = false;
+
+// A child must not inherit the lock from a thread that it does not have.
+[[gnu::constructor]] void KeepListLockSoundAcrossFork() {
+  const auto unlock = [] { list_lock.unlock(); };
+  pthread_atfork([] { list_lock.lock(); }, unlock, unlock);
+}
+
+// Runs at exit or unloading, after the host's own exit handlers.
+[[gnu::destructor]] void LeaveNothingBehind() { PosixSharedMemory::GiveUpAllNames(); }
+
+HRESULT LastSharedMemoryError() {
+  const int error = errno;
+  const bool shortage = error == ENOSPC || error == ENOMEM || error == EFBIG || error == EDQUOT;
+  return shortage ? E_OUTOFMEMORY : LastErrorResult(E_UNEXPECTED);
+}
+
+HRESULT ReservePages(const SharedMemoryFile& file, size_t size) {
+  // Growing a file past the process's limit would raise a signal that kills it.
+  rlimit limit;
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && size > limit.rlim_cur) return E_OUTOFMEMORY;
+  do {
+    errno = posix_fallocate(file.descriptor(), 0, static_cast<off_t>(size));
+  } while (errno == EINTR);
+  return errno == 0 ? S_OK : LastSharedMemoryError();
+}
+
+PosixSharedMemory::~PosixSharedMemory() {
+  if (id_ == 0) return;
+  {
+    std::lock_guard guard(list_lock);
+    if (data_) munmap(data_, size_);
+    Delist();
+  }
+  RemoveIfAbandoned(id_);
+}
+
+HRESULT PosixSharedMemory::Create(size_t size) {
+  RemoveAllAbandonedWhenDue();
+  std::optional<SharedMemoryFile> file;
+  RETURN_IF_FAILED(ClaimNewName(file));
+  HRESULT result = ReservePages(*file, size);
+  if (result == E_OUTOFMEMORY) {
+    RemoveAllAbandoned();
+    result = ReservePages(*file, size);
+  }
+  // One call that maps every page is much cheaper than a fault for each.
+  return FAILED(result) ? result : Map(*file, size, MAP_POPULATE);
+}
+
+HRESULT PosixSharedMemory::ClaimNewName(std::optional<SharedMemoryFile>& file) {
+  std::lock_guard guard(list_lock);
+  constexpr int kAttempts = 1000;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const uint64_t id = ProposeSharedMemoryId();
+    if (!file.emplace(id, O_CREAT | O_EXCL)) {
+      if (errno == EEXIST) continue;
+      return LastSharedMemoryError();
+    }
+    // Until it is held, another process may take the new name for an abandoned one.
+    if (!file->Hold()) {
+      RemoveSharedMemoryName(id);
+      continue;
+    }
+    if (exiting) RemoveSharedMemoryName(id);
+    Enlist(id, /*created=*/true);
+    return S_OK;
+  }
+  return kAlreadyExists;
+}
+
+HRESULT PosixSharedMemory::Open(uint64_t id) {
+  if (id == 0) return kFileNotFound;
+  RemoveIfAbandoned(id);
+  const SharedMemoryFile file(id, 0);
+  struct stat status;
+  if (!file || fstat(file.descriptor(), &status) != 0) return LastSharedMemoryError();
+  // Another user could shrink the file under the mapping, and the next read would be a bus error.
+  if (!S_ISREG(status.st_mode) || status.st_uid != geteuid()) return kAccessDenied;
+  if (status.st_size == 0) return kInvalidData;
+  if (!file.Hold()) return kFileNotFound;
+  {
+    std::lock_guard guard(list_lock);
+    Enlist(id, /*created=*/false);
+  }
+  return Map(file, static_cast<size_t>(status.st_size), 0);
+}
+
+HRESULT PosixSharedMemory::Map(const SharedMemoryFile& file, size_t size, int flags) {
+  void* data = mmap(nullptr, size, kReadWrite, MAP_SHARED | flags, file.descriptor(), 0);
+  if (data == MAP_FAILED) return LastSharedMemoryError();
+  std::lock_guard guard(list_lock);
+  data_ = static_cast<uint8_t*>(data);
+  size_ = size;
+  return S_OK;
+}
+
+// Other threads may still be at work on the memory, so it cannot be unmapped. Mapping the same
+// pages over it through a descriptor without a lock lets go of the lock alone.
+void PosixSharedMemory::GiveUpName() {
+  if (!data_) {
+    if (created_) RemoveSharedMemoryName(id_);
+  } else if (const SharedMemoryFile file(id_, 0); file) {
+    mmap(data_, size_, kReadWrite, MAP_SHARED | MAP_FIXED, file.descriptor(), 0);
+  }
+}
+
+void PosixSharedMemory::GiveUpAllNames() {
+  // A host that exits from a signal handler may have interrupted the lock's owner.
+  constexpr int kPatienceMs = 1000;
+  std::unique_lock guard(list_lock, std::defer_lock);
+  for (int waited = 0; !guard.try_lock(); ++waited) {
+    if (waited == kPatienceMs) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  exiting = true;
+  for (PosixSharedMemory* memory = list_head; memory; memory = memory->next_) memory->GiveUpName();
+  if (ever_used) RemoveAllAbandoned();
+}
+
+void PosixSharedMemory::Enlist(uint64_t id, bool created) {
+  id_ = id;
+  created_ = created;
+  next_ = std::exchange(list_head, this);
+  if (next_) next_->previous_ = this;
+  ever_used = true;
+}
+
+void PosixSharedMemory::Delist() {
+  (previous_ ? previous_->next_ : list_head) = next_;
+  if (next_) next_->previous_ = previous_;
+}
+
+}  // namespace
+
+std::unique_ptr<SharedMemory> SharedMemory::New() { return std::make_unique<PosixSharedMemory>(); }
+
+}  // namespace verdiq
