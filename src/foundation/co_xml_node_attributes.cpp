@@ -145,7 +145,7 @@ HRESULT CoXMLNode::AttrCopyFrom(IQAttributes* source, int32_t mode) noexcept {
 HRESULT CoXMLNode::AttrInfoGetCount(int32_t* count) noexcept {
   if (!count) return E_POINTER;
   return TranslateExceptions([&] {
-    *count = static_cast<int32_t>(CollectPropNames(shared_from_this()).size());
+    *count = static_cast<int32_t>(CountPropNames(shared_from_this()));
     return *count > 0 ? S_OK : S_FALSE;
   });
 }
@@ -154,9 +154,9 @@ HRESULT CoXMLNode::AttrInfoGetByIndex(int32_t index, BSTR* name) noexcept {
   if (index < 0) return E_INVALIDARG;
   if (!name) return E_POINTER;
   return TranslateExceptions([&] {
-    const std::vector<std::u16string> names = CollectPropNames(shared_from_this());
-    if (index >= std::ssize(names)) return kInvalidIndex;
-    CopyTextTo(names[index], name);
+    const std::optional<std::u16string> found = PropNameAt(shared_from_this(), index);
+    if (!found) return kInvalidIndex;
+    CopyTextTo(*found, name);
     return S_OK;
   });
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,13 @@ class NamedValueArray {
   V* Find(std::u16string_view name, size_t n = 0) {
     const size_t position = PositionOf(name, n);
     return position < size() ? &entries_[position].value : nullptr;
+  }
+
+  // Where the entries of that name stand, in ascending order.
+  std::span<const size_t> PositionsOf(std::u16string_view name) const {
+    const auto found = index_.find(NameHash64(name));
+    if (found == index_.end()) return {};
+    return found->second;
   }
 
   // An existing entry keeps its place and the spelling of its name.
@@ -106,8 +114,8 @@ class NamedValueArray {
 
   // size() when there is no such entry.
   size_t PositionOf(std::u16string_view name, size_t n) const {
-    const auto found = index_.find(NameHash64(name));
-    return found != index_.end() && n < found->second.size() ? found->second[n] : size();
+    const std::span<const size_t> positions = PositionsOf(name);
+    return n < positions.size() ? positions[n] : size();
   }
 
   void Unindex(size_t position) {

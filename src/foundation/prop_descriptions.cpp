@@ -1,6 +1,7 @@
 #include "foundation/prop_descriptions.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/props.h"
 
@@ -52,6 +53,14 @@ Containers AttachedDescriptions(const XMLNodePtr& node) {
   return InheritanceChain(info, own ? own : info->FindChild(name.substr(0, name.find(u'.'))));
 }
 
+// The farthest first.
+Containers EnumeratedContainers(const XMLNodePtr& node) {
+  Containers containers = InfoChildren(node);
+  if (containers.empty()) containers = AttachedDescriptions(node);
+  std::reverse(containers.begin(), containers.end());
+  return containers;
+}
+
 struct Description {
   XMLNodePtr node;
   XMLNodePtr container;
@@ -85,7 +94,7 @@ std::u16string JoinOptionNames(const XMLNodePtr& description) {
 std::u16string AllowedValues(const Description& description) {
   XMLNodePtr source = description.node;
   std::u16string values = GetPropString(source, kItemNames[eQIT_Values]);
-  if (values.empty() && source->Elements().empty()) {
+  if (values.empty() && source->ElementCount() == 0) {
     source = SelectedFrom(description);
     values = GetPropString(source, kItemNames[eQIT_Values]);
   }
@@ -122,16 +131,18 @@ std::optional<std::u16string> FindNodeInfo(const XMLNodePtr& node, std::u16strin
   return std::nullopt;
 }
 
-std::vector<std::u16string> CollectPropNames(const XMLNodePtr& node) {
-  Containers containers = InfoChildren(node);
-  if (containers.empty()) containers = AttachedDescriptions(node);
-  std::reverse(containers.begin(), containers.end());
-  std::vector<std::u16string> names;
-  for (const XMLNodePtr& container : containers) {
-    for (const XMLNodePtr& description : container->Elements())
-      names.push_back(description->Name());
+size_t CountPropNames(const XMLNodePtr& node) {
+  size_t count = 0;
+  for (const XMLNodePtr& container : EnumeratedContainers(node)) count += container->ElementCount();
+  return count;
+}
+
+std::optional<std::u16string> PropNameAt(const XMLNodePtr& node, int64_t index) {
+  for (const XMLNodePtr& container : EnumeratedContainers(node)) {
+    if (const XMLNodePtr description = container->ElementAt(index)) return description->Name();
+    index -= static_cast<int64_t>(container->ElementCount());
   }
-  return names;
+  return std::nullopt;
 }
 
 }  // namespace verdiq

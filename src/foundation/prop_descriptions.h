@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "foundation/xml_node.h"
 #include "verdiq/props.h"
@@ -29,7 +28,8 @@ XMLNodePtr FindOptionDescription(const XMLNodePtr& node, std::u16string_view nam
 // An item of the node's own description, or its help text for an empty `item`.
 std::optional<std::u16string> FindNodeInfo(const XMLNodePtr& node, std::u16string_view item);
 
-// The names of the described properties, the most inherited first.
-std::vector<std::u16string> CollectPropNames(const XMLNodePtr& node);
+// The described properties, the most inherited first.
+size_t CountPropNames(const XMLNodePtr& node);
+std::optional<std::u16string> PropNameAt(const XMLNodePtr& node, int64_t index);
 
 }  // namespace verdiq

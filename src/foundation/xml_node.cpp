@@ -133,6 +133,25 @@ std::vector<XMLNodePtr> XMLNodeImpl::Elements() const {
   return elements;
 }
 
+size_t XMLNodeImpl::ElementCount() const {
+  const SharedGuard guard(children_lock_);
+  return children_.size() - children_.PositionsOf(kTextName).size();
+}
+
+// Hosts enumerate by index, so this must not walk the children.
+XMLNodePtr XMLNodeImpl::ElementAt(int64_t index) const {
+  const SharedGuard guard(children_lock_);
+  const std::span<const size_t> runs = children_.PositionsOf(kTextName);
+  const auto precedes = [&](const size_t& position) {
+    const int64_t elements_before_run = static_cast<int64_t>(position) - (&position - runs.data());
+    return elements_before_run <= index;
+  };
+  const int64_t runs_before =
+      std::partition_point(runs.begin(), runs.end(), precedes) - runs.begin();
+  const auto* entry = children_.At(index + runs_before);
+  return entry ? entry->value.element : nullptr;
+}
+
 XMLNodePtr XMLNodeImpl::FindChild(std::u16string_view name, size_t n) const {
   const SharedGuard guard(children_lock_);
   const Child* child = children_.Find(name, n);

@@ -65,6 +65,9 @@ class XMLNodeImpl : public std::enable_shared_from_this<XMLNodeImpl> {
 
   std::vector<Child> Children() const;
   std::vector<XMLNodePtr> Elements() const;
+  size_t ElementCount() const;
+  // The child element at an index that leaves out the text, or null.
+  XMLNodePtr ElementAt(int64_t index) const;
   // The n-th child element of that name, or null.
   XMLNodePtr FindChild(std::u16string_view name, size_t n = 0) const;
   // Appends an element. Null when it would lie deeper than kMaxNodeDepth.

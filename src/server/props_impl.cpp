@@ -1,7 +1,5 @@
 #include "server/props_impl.h"
 
-#include <vector>
-
 #include "foundation/co_xml_node.h"
 #include "foundation/prop_descriptions.h"
 #include "foundation/props.h"
@@ -24,12 +22,10 @@ struct Entry {
 };
 
 std::optional<Entry> DescribedEntryAt(const XMLNodePtr& node, int32_t index) {
-  const std::vector<std::u16string> names = CollectPropNames(node);
-  if (index < 0 || index >= std::ssize(names)) return std::nullopt;
-  Entry entry;
-  entry.name = names[index];
-  if (const auto value = FindPropValue(node, entry.name)) entry.value = value->GetText();
-  return entry;
+  const std::optional<std::u16string> name = PropNameAt(node, index);
+  if (!name) return std::nullopt;
+  const std::optional<PropValue> value = FindPropValue(node, *name);
+  return Entry{*name, value ? std::optional(value->GetText()) : std::nullopt};
 }
 
 // The attributes, then the child elements.
@@ -37,10 +33,9 @@ std::optional<Entry> StoredEntryAt(const XMLNodePtr& node, int32_t index) {
   if (const auto attribute = node->AttributeAt(index)) {
     return Entry{attribute->name, attribute->value.GetText()};
   }
-  const std::vector<XMLNodePtr> elements = node->Elements();
-  const int64_t position = index - static_cast<int64_t>(node->AttributeCount());
-  if (position < 0 || position >= std::ssize(elements)) return std::nullopt;
-  return Entry{elements[position]->Name(), elements[position]->Text(), true};
+  const XMLNodePtr element = node->ElementAt(index - static_cast<int64_t>(node->AttributeCount()));
+  if (!element) return std::nullopt;
+  return Entry{element->Name(), element->Text(), true};
 }
 
 }  // namespace
@@ -107,8 +102,8 @@ HRESULT IQPropsImpl::PropsGetCount(BSTR node_name, int32_t* count) noexcept {
     const XMLNodePtr node = root_->GetNode(TextOf(node_name));
     if (!node) return E_INVALIDARG;
     *count = static_cast<int32_t>(EnumeratesDescriptions(*node)
-                                      ? CollectPropNames(node).size()
-                                      : node->AttributeCount() + node->Elements().size());
+                                      ? CountPropNames(node)
+                                      : node->AttributeCount() + node->ElementCount());
     return S_OK;
   });
 }

@@ -78,6 +78,18 @@ TEST(Props, InheritsFromTheNearestAncestor) {
   EXPECT_EQ(FindAncestorByName(leaf, u"i"), nullptr);
 }
 
+TEST(Props, IndicesOfElementsLeaveOutTheText) {
+  const XMLNodePtr root = CreateXmlNode(u"root");
+  ASSERT_OK(ParseXmlElement(root, u"<r>1<a/><b/>2<c/>3<d/><e/>4</r>"));
+  std::u16string names;
+  for (int index = -1; index <= 5; ++index) {
+    const XMLNodePtr element = root->ElementAt(index);
+    names += element ? element->Name() : u"-";
+  }
+  EXPECT_EQ(names, u"-abcde-");
+  EXPECT_EQ(root->ElementCount(), 5U);
+}
+
 TEST(Props, ThreadsShareOneTree) {
   const std::u16string values[] = {u"1", std::u16string(200, u'2')};
   const XMLNodePtr root = CreateXmlNode(u"root");
