@@ -20,27 +20,20 @@ struct Placement {
   ConstPictureView source;
   PictureView target;
   ScaleMode mode;
-  int shift;  // The rows by which the result moves down, to change its field order.
 };
 
 Placement Place(const ConvertJob& job, const ConstPictureView& source, const PictureView& target) {
   const int order = VidPropsFieldOrder(job.source_props);
-  if (order == 0 || source.height < 2) return {source, target, ScaleMode::kProgressive, 0};
+  if (order == 0 || source.height < 2) return {source, target, ScaleMode::kProgressive};
   if (VidPropsFieldOrder(job.target_props) == 0 || target.height < 2) {
-    return {source, target, order == 1 ? ScaleMode::kField1 : ScaleMode::kField2, 0};
+    return {source, target, order == 1 ? ScaleMode::kField1 : ScaleMode::kField2};
   }
-  return {source, target, ScaleMode::kInterlaced, FieldShift(job.source_props, job.target_props)};
+  return {source, target, ScaleMode::kInterlaced};
 }
 
 bool NeedsScaling(const Placement& p) {
   return p.source.width != p.target.width || p.source.height != p.target.height ||
          p.mode == ScaleMode::kField1 || p.mode == ScaleMode::kField2;
-}
-
-HRESULT ConvertAtSameSize(const Placement& p) {
-  RETURN_IF_FAILED(ColorConvert(p.source, p.target, p.mode == ScaleMode::kInterlaced));
-  ShiftRows(p.target, p.shift);
-  return S_OK;
 }
 
 // A margin at the left would end inside a v210 group.
@@ -49,7 +42,7 @@ WorkingFormat FormatToCut(const ConstPictureView& picture, const RECT& rect) {
   return {splits_group ? eQFCC_UYVY : picture.format, picture.matrix};
 }
 
-// What both routes share: cropping, bars, and all that needs no more than another pixel format.
+// What both routes share: cropping, bars, field order, and all that needs no scaling.
 template <typename Scale>
 HRESULT FitPicture(FrameConvertState& state, const ConvertJob& job, Scale scale) {
   if (!IsConvertible(job.source.format) || !IsConvertible(job.target.format)) return kNoConverter;
@@ -60,7 +53,10 @@ HRESULT FitPicture(FrameConvertState& state, const ConvertJob& job, Scale scale)
   const auto write = [&](const PictureView& target) {
     if (rects.target.left != 0 || rects.target.top != 0) FillImageSolid(target, kBlack);
     const Placement p = Place(job, CutView(source, rects.source), CutView(target, rects.target));
-    return NeedsScaling(p) ? scale(p) : ConvertAtSameSize(p);
+    const bool interlaced = p.mode == ScaleMode::kInterlaced;
+    RETURN_IF_FAILED(NeedsScaling(p) ? scale(p) : ColorConvert(p.source, p.target, interlaced));
+    if (interlaced) ShiftRows(p.target, FieldShift(job.source_props, job.target_props));
+    return S_OK;
   };
   return WriteThroughFormat(job.target, FormatToCut(job.target, rects.target), state.boxed_target,
                             write);
@@ -102,7 +98,6 @@ HRESULT ConvertFrame2(FrameConvertState& state, const ConvertJob& job,
     for (const int parity : {0, 1}) {
       RETURN_IF_FAILED(resize(FieldView(p.source, parity), FieldView(p.target, parity)));
     }
-    ShiftRows(p.target, p.shift);
     return S_OK;
   });
 }
@@ -111,8 +106,7 @@ HRESULT ConvertFrame3(FrameConvertState& state, const ConvertJob& job,
                       Interpolation interpolation) {
   return FitPicture(state, job, [&](const Placement& p) {
     return Img_Convert(state.contexts[static_cast<size_t>(p.mode)], p.source, p.target,
-                       p.mode != ScaleMode::kProgressive, interpolation, /*sharpening=*/0,
-                       ScalerFlags{p.mode, p.shift});
+                       p.mode != ScaleMode::kProgressive, interpolation, /*sharpening=*/0, p.mode);
   });
 }
 

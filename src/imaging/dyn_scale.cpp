@@ -1,7 +1,5 @@
 #include "imaging/dyn_scale.h"
 
-#include <algorithm>
-
 #include "pixels/blend_rows.h"
 
 namespace verdiq {
@@ -23,11 +21,11 @@ const RowBlend& BlendOfRow(const DynScaleState& state, int row) {
 }  // namespace
 
 HRESULT Scale_Dyn(DynScaleState& state, ConstPlane source, Plane target, int row_bytes,
-                  double sharpness, ScalerFlags flags) {
+                  double sharpness, ScaleMode mode) {
   if (source.height < 1 || target.height < 1) return E_INVALIDARG;
-  Init_Dyn(state, {source.height, target.height, flags.mode, sharpness});
+  Init_Dyn(state, {source.height, target.height, mode, sharpness});
   for (int y = 0; y < target.height; ++y) {
-    const RowBlend& blend = BlendOfRow(state, std::clamp(y - flags.shift, 0, target.height - 1));
+    const RowBlend& blend = BlendOfRow(state, y);
     BlendRowsWeighted(blend.count, target.Row(y), source.data, blend.rows.data(), row_bytes,
                       blend.weights.data(), source.stride);
   }

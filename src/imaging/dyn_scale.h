@@ -1,5 +1,4 @@
-// The vertical scaler. It blends whole rows, so it can keep fields apart, make a frame of one
-// field, and move the result by a row to change the field order.
+// The vertical scaler. It blends whole rows, so it can keep fields apart or make a frame of one.
 #pragma once
 
 #include <array>
@@ -13,14 +12,6 @@
 
 namespace verdiq {
 
-struct ScalerFlags {
-  ScaleMode mode = ScaleMode::kInterlaced;
-  // 1 writes the result a row lower and -1 a row higher; the row left over repeats its neighbour.
-  int shift = 0;
-
-  bool operator==(const ScalerFlags&) const = default;
-};
-
 // What the scaling of one plane keeps from picture to picture. One thread uses it at a time.
 struct DynScaleState {
   DynScaleKey key;
@@ -31,6 +22,6 @@ struct DynScaleState {
 
 // Scales `row_bytes` of each row to the target's height. E_INVALIDARG when a plane has no rows.
 HRESULT Scale_Dyn(DynScaleState& state, ConstPlane source, Plane target, int row_bytes,
-                  double sharpness, ScalerFlags flags);
+                  double sharpness, ScaleMode mode);
 
 }  // namespace verdiq

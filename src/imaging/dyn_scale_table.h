@@ -7,7 +7,7 @@
 
 namespace verdiq {
 
-// What the scaler does with fields. The values are the low bits of its flags.
+// What the scaler does with fields.
 enum class ScaleMode : uint32_t {
   kInterlaced = 0,  // Each field is scaled into the same field.
   kField1 = 1,      // The even rows make a progressive picture.

@@ -65,7 +65,7 @@ struct Scaling {
     const eQFCC format = EightBitFormatFor(source.format);
     return ThroughFormats(source, format, target, format, [&](const PictureView& scaled) {
       return Scale_Dyn(context.scalers[0], source.planes[0], scaled.planes[0],
-                       static_cast<int>(PlaneRowBytes(source, 0)), params.sharpness, params.flags);
+                       static_cast<int>(PlaneRowBytes(source, 0)), params.sharpness, params.mode);
     });
   }
 
@@ -105,7 +105,7 @@ struct Scaling {
                          Scale scale) {
     const ColorMatrix matrix = MatrixBetween(source, target);
     RETURN_IF_FAILED(BringToFormat(source, {from, matrix, fields}, context.scratch[0]));
-    const bool keeps_fields = params.flags.mode == ScaleMode::kInterlaced;
+    const bool keeps_fields = params.mode == ScaleMode::kInterlaced;
     return WriteThroughFormat(target, {to, matrix, keeps_fields}, context.scratch[1], scale);
   }
 
@@ -118,21 +118,20 @@ struct Scaling {
 
 HRESULT Img_Convert(ConvertContext& context, const ConstPictureView& source,
                     const PictureView& target, bool fields, Interpolation interpolation,
-                    int sharpening, ScalerFlags flags) {
+                    int sharpening, ScaleMode mode) {
   if (!IsConvertible(source.format) || !IsConvertible(target.format)) return kNoConverter;
   const bool same_size = source.width == target.width && source.height == target.height;
-  if (same_size && sharpening == 0 && flags == ScalerFlags()) {
+  if (same_size && sharpening == 0 && mode == ScaleMode::kInterlaced) {
     return ColorConvert(source, target, fields);
   }
   const double sharpness = Sharpened(SharpnessOf(interpolation), sharpening);
   if (interpolation == Interpolation::kSuperSampling && target.width > source.width) {
     interpolation = Interpolation::kBSpline;  // Super-sampling only shrinks.
   }
-  if (!fields) flags.mode = ScaleMode::kProgressive;
+  if (!fields) mode = ScaleMode::kProgressive;
 
   const CritSecGuard guard(context.lock);
-  return Scaling{context, fields, {interpolation, sharpness, flags, sharpening}}.Run(source,
-                                                                                     target);
+  return Scaling{context, fields, {interpolation, sharpness, mode, sharpening}}.Run(source, target);
 }
 
 }  // namespace verdiq

@@ -8,11 +8,11 @@
 
 namespace verdiq {
 
-// Fills the whole target with the whole source. With `fields` the source is interlaced, and `flags`
-// say what becomes of its fields. `sharpening` runs from -50, the softest, to 50. `kNoConverter`
+// Fills the whole target with the whole source. With `fields` the source is interlaced, and `mode`
+// says what becomes of its fields. `sharpening` runs from -50, the softest, to 50. `kNoConverter`
 // when either format cannot be converted.
 HRESULT Img_Convert(ConvertContext& context, const ConstPictureView& source,
                     const PictureView& target, bool fields, Interpolation interpolation,
-                    int sharpening, ScalerFlags flags);
+                    int sharpening, ScaleMode mode);
 
 }  // namespace verdiq

@@ -39,10 +39,9 @@ void Filter(ConstPlane source, Plane target, int channels, const Kernel3x3& kern
 HRESULT SEH_Resize_n_Sharp(DynScaleState& state, ConstPlane source, Plane target, int channels,
                            bool fields, const ScaleParams& params) {
   if (std::min({source.width, source.height, target.width, target.height}) < 1) return E_INVALIDARG;
-  ScalerFlags flags = params.flags;
-  if (!fields) flags.mode = ScaleMode::kProgressive;
+  const ScaleMode mode = fields ? params.mode : ScaleMode::kProgressive;
   const int sharpening = std::clamp(params.sharpening, -kStrongestSharpening, kStrongestSharpening);
-  const bool vertical = source.height != target.height || flags != ScalerFlags();
+  const bool vertical = source.height != target.height || mode != ScaleMode::kInterlaced;
   const bool horizontal = source.width != target.width;
 
   // With nothing else to do, the vertical pass makes the copy.
@@ -52,7 +51,7 @@ HRESULT SEH_Resize_n_Sharp(DynScaleState& state, ConstPlane source, Plane target
         last_pass ? target
                   : ScratchPlane(state.between_passes[0], source.width, target.height, channels);
     RETURN_IF_FAILED(
-        Scale_Dyn(state, source, scaled, source.width * channels, params.sharpness, flags));
+        Scale_Dyn(state, source, scaled, source.width * channels, params.sharpness, mode));
     source = scaled;
   }
   if (horizontal) {

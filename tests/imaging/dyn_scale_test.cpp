@@ -14,10 +14,10 @@ Plane PlaneOf(Bytes& bytes, int width) {
   return {bytes.data(), width, width, static_cast<int>(bytes.size()) / width};
 }
 
-Bytes ScaleColumn(Bytes source, int rows, double sharpness, ScalerFlags flags) {
+Bytes ScaleColumn(Bytes source, int rows, double sharpness, ScaleMode mode) {
   DynScaleState state;
   Bytes target(rows);
-  EXPECT_OK(Scale_Dyn(state, PlaneOf(source, 1), PlaneOf(target, 1), 1, sharpness, flags));
+  EXPECT_OK(Scale_Dyn(state, PlaneOf(source, 1), PlaneOf(target, 1), 1, sharpness, mode));
   return target;
 }
 
@@ -50,13 +50,11 @@ TEST(DynScaleTable, EveryEntryBlendsNearbyRowsOfItsFieldToFullWeight) {
   }
 }
 
-TEST(DynScale, CopiesOrShiftsRowsOfEqualCount) {
+TEST(DynScale, CopiesRowsOfEqualCount) {
   const Bytes rows = {10, 20, 30, 40};
-  EXPECT_EQ(ScaleColumn(rows, 4, 1.0, {ScaleMode::kProgressive}), rows);
-  EXPECT_EQ(ScaleColumn(rows, 4, 0.0, {ScaleMode::kProgressive}), rows);
-  EXPECT_EQ(ScaleColumn(rows, 4, 1.0, {ScaleMode::kInterlaced, 1}), (Bytes{10, 10, 20, 30}));
-  EXPECT_EQ(ScaleColumn(rows, 4, 1.0, {ScaleMode::kInterlaced, -1}), (Bytes{20, 30, 40, 40}));
-  EXPECT_EQ(ScaleColumn(rows, 2, 1.0, {ScaleMode::kField2}), (Bytes{20, 40}));
+  EXPECT_EQ(ScaleColumn(rows, 4, 1.0, ScaleMode::kProgressive), rows);
+  EXPECT_EQ(ScaleColumn(rows, 4, 0.0, ScaleMode::kProgressive), rows);
+  EXPECT_EQ(ScaleColumn(rows, 2, 1.0, ScaleMode::kField2), (Bytes{20, 40}));
 }
 
 TEST(ResizeAndSharpen, FiltersAFieldInTwoDimensionsAndAScaledPictureAlongItsRows) {
@@ -66,7 +64,7 @@ TEST(ResizeAndSharpen, FiltersAFieldInTwoDimensionsAndAScaledPictureAlongItsRows
   DynScaleState state;
   const auto filtered = [&](bool fields, int sharpening) {
     EXPECT_OK(SEH_Resize_n_Sharp(state, PlaneOf(source, 5), PlaneOf(target, 5), 1, fields,
-                                 {.flags = {}, .sharpening = sharpening}));
+                                 {.sharpening = sharpening}));
     // The spot, its left neighbour, and the pixels one and two rows above it.
     return Bytes{target[12], target[11], target[7], target[2]};
   };
