@@ -81,6 +81,24 @@ HWY_INLINE VI32 DotPairs(VI16 a, VI16 b) {
 // From 2^23 on, a float's last bit counts ones, so the addition does the rounding.
 HWY_INLINE VU32 NearestByte(VF32 value) { return hn::BitCast(du32, value + Floats(1 << 23)); }
 
+inline constexpr int kBlockBytes = 16;
+
+template <class D>
+inline constexpr int kBlocksIn = hn::MaxLanes(D()) * sizeof(hn::TFromD<D>) / kBlockBytes;
+
+// Block i of the result is loaded from `address(first + i)`. Plain loads and inserts are several
+// times as fast as a gather.
+template <class D, class Address>
+HWY_INLINE hn::Vec<D> LoadBlocks(D d, const Address& address, int first = 0) {
+  if constexpr (kBlocksIn<D> == 1) {
+    return hn::LoadU(d, address(first));
+  } else {
+    const hn::Half<D> half;
+    return hn::Combine(d, LoadBlocks(half, address, first + kBlocksIn<D> / 2),
+                       LoadBlocks(half, address, first));
+  }
+}
+
 // Calls step(x) for runs of `lanes` that cover `count`, which is no less than `lanes`. The last run
 // may overlap the one before it, so a step must not mind being repeated.
 template <class Step>

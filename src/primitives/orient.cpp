@@ -1,35 +1,17 @@
 #include "primitives/orient.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "primitives/orient_kernels.h"
 
 namespace verdiq {
-namespace {
-
-// A transposition walks one of its planes by columns. In tiles of this many pixels a side, each
-// cache line of that plane is used up before it is dropped.
-constexpr int kTileSize = 64;
-
-void Transpose(ConstPlane source, Plane target, int pixel_bytes) {
-  const OrientKernels& kernels = OrientKernelsFor();
-  for (int x = 0; x < source.width; x += kTileSize) {
-    for (int y = 0; y < source.height; y += kTileSize) {
-      const int columns = std::min(kTileSize, source.width - x);
-      const int rows = std::min(kTileSize, source.height - y);
-      kernels.transpose(source.Cut(x, y, columns, rows, pixel_bytes),
-                        target.Cut(y, x, rows, columns, pixel_bytes), pixel_bytes);
-    }
-  }
-}
-
-}  // namespace
 
 void TurnPlane(ConstPlane source, Plane target, int pixel_bytes, Turn turn) {
   if (turn == Turn::kRight) {
-    Transpose(source.Flipped(), target, pixel_bytes);
+    OrientKernelsFor().transpose(source.Flipped(), target, pixel_bytes);
   } else {
-    Transpose(source, target.Flipped(), pixel_bytes);
+    OrientKernelsFor().transpose(source, target.Flipped(), pixel_bytes);
   }
 }
 
@@ -39,8 +21,18 @@ void MirrorLeftRight(Plane plane, int row_bytes, const MirrorUnit& unit) {
 }
 
 void MirrorTopBottom(Plane plane, int row_bytes) {
+  // Block copies through a small buffer are several times as fast as exchanging bytes.
+  constexpr int kChunkBytes = 4096;
+  uint8_t chunk[kChunkBytes];
   for (int y = 0; y < plane.height / 2; ++y) {
-    std::swap_ranges(plane.Row(y), plane.Row(y) + row_bytes, plane.Row(plane.height - 1 - y));
+    for (ptrdiff_t x = 0; x < row_bytes; x += kChunkBytes) {
+      const size_t size = std::min<ptrdiff_t>(kChunkBytes, row_bytes - x);
+      uint8_t* upper = plane.Row(y) + x;
+      uint8_t* lower = plane.Row(plane.height - 1 - y) + x;
+      std::memcpy(chunk, upper, size);
+      std::memcpy(upper, lower, size);
+      std::memcpy(lower, chunk, size);
+    }
   }
 }
 
