@@ -114,14 +114,16 @@ Q_VID_PROPS ResolveVidPropsDefaults(Q_VID_PROPS requested, const Q_VID_PROPS& re
   if (requested.nWidth == 0 || requested.nHeight == 0) {
     requested.nWidth = reference.nWidth;
     requested.nHeight = reference.nHeight;
-    requested.nRowBytes = RowBytesForWidth(requested.fccType, requested.nWidth);
+    requested.nRowBytes = 0;
   }
   if (requested.nAspectX == 0 || requested.nAspectY == 0) {
     requested.nAspectX = reference.nAspectX;
     requested.nAspectY = reference.nAspectY;
   }
   if (requested.dblRate <= 0) requested.dblRate = reference.dblRate;
-  if (requested.nRowBytes == 0) requested.nRowBytes = VidPropsRowBytes(requested);
+  if (requested.nRowBytes == 0) {
+    requested.nRowBytes = RowBytesForWidth(requested.fccType, requested.nWidth);
+  }
   return requested;
 }
 
