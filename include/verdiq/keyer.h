@@ -30,7 +30,7 @@ struct IQKey : IUnknown {
   virtual HRESULT KeyAddPoint(int32_t x, int32_t y, BSTR props, IUnknown** preview) = 0;
   // Makes the colour of a pixel opaque again.
   virtual HRESULT KeyExcludePoint(int32_t x, int32_t y, BSTR props, IUnknown** preview) = 0;
-  // Adds the colours of all pixels between two corners, both included.
+  // Adds the colours of all pixels of a rectangle; x2 and y2 lie just outside it.
   virtual HRESULT KeyAddRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, BSTR props,
                              IUnknown** preview) = 0;
   // Moves one slider. kNoFrame without a sample.
@@ -39,7 +39,7 @@ struct IQKey : IUnknown {
   virtual HRESULT KeyAdjustGet(eCK_Adjust which, double* value) = 0;
   // Undoes `steps` edits (at least one), up to the last 512.
   virtual HRESULT KeyStepBack(int32_t steps, IUnknown** preview) = 0;
-  // Redoes them. E_UNEXPECTED when no step back was taken since the last edit.
+  // Redoes them. E_UNEXPECTED when there is nothing to redo.
   virtual HRESULT KeyStepFwd(int32_t steps, IUnknown** preview) = 0;
   // No key and the default adjustments.
   virtual HRESULT KeyReset(IUnknown** preview) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "keying/key_adjust.h"
 #include "pixels/color.h"
 #include "primitives/saturate.h"
 
@@ -23,10 +24,6 @@ bool MayCancelSpill(const SINGLE_KEY& key) { return key.nDelta != 0 && !IsRevers
 bool IsSpillKey(const SINGLE_KEY& key) {
   return MayCancelSpill(key) &&
          (key.nCancelPower | key.nCancelChroma | key.nCancelLuma | key.nCancelAlpha) != 0;
-}
-
-std::span<const SINGLE_KEY> UsedKeys(const CHROMA_KEY_RAW& record) {
-  return {record.arrKeys, static_cast<size_t>(std::clamp(record.nKeysUsed, 0, kMaxKeys))};
 }
 
 // An RGB key has red first, and the pixels that it meets have blue first.
