@@ -11,6 +11,11 @@ namespace verdiq {
 // a fraction: "Red(128)", "Red(0.5)". "Default" and unreadable text give `default_color`.
 uint32_t ParseColor(std::u16string_view text, uint32_t default_color = 0);
 
+// Whether the text gives a colour of its own, whatever the default.
+inline bool IsColorText(std::u16string_view text) {
+  return ParseColor(text, 0) == ParseColor(text, 0xFFFFFFFF);
+}
+
 // The colour's name or "#RRGGBB", with "(alpha)" behind it unless it is opaque.
 std::u16string ColorToText(uint32_t color);
 

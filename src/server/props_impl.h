@@ -33,9 +33,11 @@ class IQPropsImpl : public IQProps {
 
   // The owner's settings, for the getters and setters of foundation/props.h.
   const XMLNodePtr& props() const { return root_; }
-  // Hold this shared while reading props() on behalf of a frame: a host's PropsSet with a list or
-  // XML is then seen whole or not at all.
-  RWLock& props_lock() const { return lock_; }
+  // Calls `read`, which sees a host's PropsSet with a list or XML whole or not at all.
+  auto ReadProps(const auto& read) const {
+    const SharedGuard guard(lock_);
+    return read();
+  }
 
  private:
   HRESULT SetProperty(std::u16string_view path, std::u16string_view value);

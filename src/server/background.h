@@ -1,0 +1,15 @@
+// The picture that a key object shows its previews over.
+#pragma once
+
+#include <string_view>
+
+#include "verdiq/com_ptr.h"
+#include "verdiq/frame.h"
+
+namespace verdiq {
+
+// `text` is an image file (it has an extension), "checker" or a colour. The last two take the size
+// of the frame `like`, or without one 1920 x 1080.
+HRESULT MakeBackgroundFrame(std::u16string_view text, IQFrame* like, ComPtr<IQFrame>* background);
+
+}  // namespace verdiq

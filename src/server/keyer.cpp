@@ -1,0 +1,145 @@
+// The keyer's settings, and a frame's way through it.
+#include "server/keyer.h"
+
+#include <algorithm>
+
+#include "foundation/props.h"
+#include "foundation/registry_props.h"
+#include "frames/frame_picture.h"
+#include "pixels/int_math.h"
+
+namespace verdiq {
+namespace {
+
+constexpr std::u16string_view kSettingsKey = u"Software\\Vantrel\\Tesmora\\Verdiq";
+constexpr std::u16string_view kOutputThread = u"output.thread";
+constexpr std::u16string_view kProcessThreads = u"process.threads";
+constexpr std::u16string_view kKeyingBorders = u"keying.borders";
+
+// For a host that has removed the property.
+constexpr int kThreadsWhenUnset = 6;
+
+constexpr int32_t kBothFields = -1;
+
+// The rectangle inside the borders. Its sides move inwards to multiples of eight.
+RECT InsideBorders(const Margins& borders, const Q_VID_PROPS& video) {
+  const auto coordinate = [](int64_t value) {
+    return static_cast<int32_t>(std::clamp(value, -kLargestSize, kLargestSize));
+  };
+  constexpr int64_t kSlack = 8 - 1;
+  return {coordinate((borders.left + kSlack) & ~kSlack), borders.top,
+          coordinate((int64_t{video.nWidth} - borders.right) & ~kSlack),
+          coordinate(int64_t{Magnitude(video.nHeight)} - borders.bottom)};
+}
+
+// A frame that shares the part of `clone` to be keyed: all of it without borders or a cut.
+ComPtr<IQFrame> PartToKey(const ComPtr<IQFrame>& clone, const Margins& borders) {
+  if (!borders.left && !borders.top && !borders.right && !borders.bottom) return clone;
+  Q_AV_PROPS props{};
+  if (FAILED(clone->FrameAVPropsGet(&props))) return clone;
+  const RECT inside = InsideBorders(borders, props.vidProps);
+  ComPtr<IQFrame> cut;
+  return SUCCEEDED(clone->FrameCut(kBothFields, &inside, cut.Put())) && cut ? cut : clone;
+}
+
+}  // namespace
+
+CCoVerdiq::CCoVerdiq()
+    : pool_(kThreadsWhenUnset), output_thread_([this](IQFrame& input) {
+        // A failure has nobody to be told to: the next call finds no result.
+        ComPtr<IQFrame> result;
+        OnMediaReceive_I(input, &result);
+        return result;
+      }) {
+  SetPropString(props(), u"background", u"checker");
+  SetPropInt(props(), u"detect.blocks", 48);
+  SetPropInt(props(), u"detect.threshold", 16);
+  SetPropDouble(props(), u"detect.key_diff", 1.0);
+  SetPropInt(props(), u"detect.max_keys", 1);
+  SetPropBool(props(), kOutputThread, true);
+  SetPropInt(props(), kProcessThreads, 2);
+  SetPropString(props(), kKeyingBorders, u"");
+}
+
+HRESULT CCoVerdiq::FinalConstruct() {
+  RETURN_IF_FAILED(AggregateFreeThreadedMarshaler());
+  LoadPropsFromRegistry(props(), Hive::kCurrentUser, kSettingsKey);
+  // Neither may fail the creation: settings can be read-only, and a frame tries the thread again.
+  SavePropsToRegistry(props(), Hive::kCurrentUser, kSettingsKey);
+  output_thread_.Start();
+  return S_OK;
+}
+
+void* CCoVerdiq::FindInterface(REFIID iid) noexcept {
+  if (iid == IID_IQPropsAlias) return static_cast<IQProps*>(this);
+  if (iid == IID_IQPersistAlias) return static_cast<IQPersist*>(this);
+  return Match<IVerdiq, IQPlugin, IQVProcess, IQProps, IQPersist>(iid);
+}
+
+ComPtr<IQFrame> CCoVerdiq::LastInput() {
+  const CritSecGuard guard(frame_lock_);
+  return last_input_;
+}
+
+// The frame before is released after the lock: that runs the host's code.
+void CCoVerdiq::SetLastInput(ComPtr<IQFrame> frame) {
+  const CritSecGuard guard(frame_lock_);
+  std::swap(last_input_, frame);
+}
+
+HRESULT CCoVerdiq::OnMediaReceive(int64_t /*user_data*/, IUnknown* /*sender*/, IQFrame* frame,
+                                  IQFrame** result) noexcept try {
+  if (!frame || !result) return E_INVALIDARG;
+  const auto input = Query<IQFrame>(frame);
+  if (!input) return E_NOINTERFACE;
+  SetLastInput(Query<IQFrame_I>(input));
+
+  const bool threaded = ReadProps([&] { return GetPropBool(props(), kOutputThread, true); });
+  ComPtr<IQFrame> keyed;
+  RETURN_IF_FAILED(threaded ? output_thread_.Exchange(input, &keyed)
+                            : OnMediaReceive_I(*input, &keyed));
+  return keyed ? keyed.CopyTo(result) : S_FALSE;
+} catch (...) {
+  return CaughtResult();
+}
+
+HRESULT CCoVerdiq::Process(IUnknown* frame, IQVFrame** result, void* /*reserved*/) noexcept {
+  const auto input = Query<IQFrame>(frame);
+  if (!input) return E_NOINTERFACE;
+  // Before the frame goes in: the result of the one before it would be lost.
+  if (!result) return E_POINTER;
+  ComPtr<IQFrame> keyed;
+  RETURN_IF_FAILED(OnMediaReceive(0, nullptr, input.Get(), keyed.Put()));
+  RETURN_IF_FAILED(QueryInto(keyed ? keyed : input, result));
+  return keyed ? S_OK : S_FALSE;
+}
+
+HRESULT CCoVerdiq::OnMediaReceive_I(IQFrame& input, ComPtr<IQFrame>* result) noexcept try {
+  CHROMA_KEY_RAW key;
+  KeyRawGet(&key);
+  if (key.eType == eCKT_None) return S_OK;
+
+  ComPtr<IQFrame> clone;
+  RETURN_IF_FAILED(input.FrameClone(clone.Put(), eQFC_Full, eQFCC_ARGB32));
+  if (!Query<IQFrame_I>(clone)) return E_NOINTERFACE;
+
+  if (key.eType != eCKT_Alpha) {
+    const auto [borders, threads] = ReadProps([&] {
+      return std::pair(ParseMargins(GetPropString(props(), kKeyingBorders)).value_or(Margins{}),
+                       GetPropInt(props(), kProcessThreads, kThreadsWhenUnset));
+    });
+    const ComPtr<IQFrame> part = PartToKey(clone, borders);
+    FramePicture picture;
+    RETURN_IF_FAILED(GetFramePicture(part.Get(), PictureAccess::kWrite, &picture));
+
+    const CritSecGuard guard(pool_lock_);
+    pool_.SetThreadCount(threads);
+    RETURN_IF_FAILED(pool_.Process(picture.data, picture.props, key));
+  }
+  *result = clone;
+  return S_OK;
+} catch (...) {
+  return CaughtResult();
+}
+
+}  // namespace verdiq
