@@ -3,6 +3,7 @@
 #include "frames/frame_transfer.h"
 #include "frames/hand_out.h"
 #include "pixels/convert_pixels.h"
+#include "pixels/convert_view.h"
 #include "pixels/pixel_format.h"
 #include "pixels/video_props.h"
 
@@ -112,7 +113,7 @@ HRESULT CCoQVFactory_I::ConvertedCopy(IUnknown& source, const FrameBytesInfo& in
   RETURN_IF_FAILED(CheckPicture(info.props.vidProps,
                                 BorrowPictureMemory(&source, info.video, info.video_size),
                                 PictureAccess::kRead, &from));
-  if (BitsPerPixel(format) == 0) return kNoConverter;
+  if (!IsConvertible(from.view.format) || !IsConvertible(format)) return kNoConverter;
   Q_AV_PROPS props = info.props;
   props.vidProps = VidPropsInFormat(from.props, format);
   FramePicture to;
@@ -125,7 +126,17 @@ HRESULT CCoQVFactory_I::ConvertedCopy(IUnknown& source, const FrameBytesInfo& in
 }
 
 HRESULT CCoQVFactory_I::ConvertSameSize(const FramePicture& source, const FramePicture& target) {
-  return ConvertPixels(source.data, target.data, source.props, target.props);
+  const eQFCC from = source.view.format;
+  const eQFCC to = target.view.format;
+  // Bands would cut 4:2:0 rows off from the chroma of their neighbours.
+  if ((Is10BitPacked(from) || Is10BitPacked(to)) && !IsPlanar420(from) && !IsPlanar420(to)) {
+    return copy_pool_->CopyFrameCC_Thread(source.view, target.view);
+  }
+  if (HasPixelConverter(from) && HasPixelConverter(to)) {
+    return ConvertPixels(source.data, target.data, source.props, target.props);
+  }
+  if (VidPropsFieldOrder(source.props) != 0) return ConvertInterlacedView(source.view, target.view);
+  return ConvertView(source.view, target.view);
 }
 
 }  // namespace verdiq

@@ -6,6 +6,7 @@
 
 #include "frames/buffer_heap.h"
 #include "frames/frame_picture.h"
+#include "imaging/copy_frame.h"
 #include "platform/com_object.h"
 #include "platform/process_local.h"
 #include "verdiq/frame_factory.h"
@@ -75,6 +76,7 @@ class CCoQVFactory_I final : public ComObject<IQFrames_I, IQVFactory> {
   HRESULT CloneConverted(IQVFrame& frame, eQFrameClone mask, eQFCC format, IQVFrame** clone);
 
   ProcessLocal<IPCBufferHeap> heap_;
+  ProcessLocal<CopyFramePool> copy_pool_;
 
   // The host platform's aggregated objects; empty where there is no such platform.
   ComPtr<IUnknown> platform_video_;

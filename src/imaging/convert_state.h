@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "foundation/band_worker_pool.h"
 #include "imaging/convert_context.h"
 #include "imaging/planar_resize.h"
 
@@ -19,7 +18,6 @@ struct FrameConvertState {
   PictureMemory boxed_target;
   // One for each `ScaleMode`, so that alternating between fields rebuilds no table.
   std::array<ConvertContext, 4> contexts;
-  BandWorkerPool copy_pool;
 };
 
 }  // namespace verdiq

@@ -18,9 +18,10 @@ int BandCount() {
 
 }  // namespace
 
-HRESULT CopyFrameCC_Thread(BandWorkerPool& pool, const ConstPictureView& source,
-                           const PictureView& target) {
-  return pool.Run(BandCount(), [&](int band, int count) {
+HRESULT CopyFramePool::CopyFrameCC_Thread(const ConstPictureView& source,
+                                          const PictureView& target) {
+  const std::lock_guard guard(lock_);
+  return pool_.Run(BandCount(), [&](int band, int count) {
     const auto top_of = [&](int64_t b) { return static_cast<int>(b * target.height / count); };
     const RECT rows = {0, top_of(band), target.width, top_of(band + 1)};
     return ConvertView(CutView(source, rows), CutView(target, rows));
