@@ -1,0 +1,126 @@
+// What only the DLL has: resources, a type library, and registration by the system's own tool.
+#include <process.h>
+
+#include "platform/guid_text.h"
+#include "platform/registry.h"
+#include "platform/unicode.h"
+#include "server/built_module.h"
+
+namespace verdiq {
+namespace {
+
+intptr_t RunRegsvr32(const wchar_t* options) {
+  const std::wstring path = L'"' + BuiltModule::Path().native() + L'"';
+  return _wspawnlp(_P_WAIT, L"regsvr32", L"regsvr32", options, path.c_str(), nullptr);
+}
+
+int CountRegisteredKeys() {
+  const std::u16string keys[] = {
+      u"CLSID\\" + GuidToText(CLSID_Verdiq), u"CLSID\\" + GuidToText(CLSID_QKey),
+      u"TypeLib\\" + GuidToText(LIBID_VERDIQLib), u"Interface\\" + GuidToText(IID_IVerdiq),
+      u"Interface\\" + GuidToText(IID_IQFrame)};
+  int count = 0;
+  for (const Hive hive : {Hive::kCurrentUser, Hive::kLocalMachine}) {
+    for (const std::u16string& key : keys) {
+      std::vector<RegistryValue> values;
+      count += SUCCEEDED(ReadRegistryKey(hive, u"Software\\Classes\\" + key, &values));
+    }
+  }
+  return count;
+}
+
+ComPtr<ITypeLib> LoadLibraryOfDll() {
+  ComPtr<ITypeLib> library;
+  EXPECT_OK(LoadTypeLibEx(BuiltModule::Path().c_str(), REGKIND_NONE, library.Put()));
+  return library;
+}
+
+ComPtr<ITypeInfo> FindType(std::u16string_view wanted) {
+  const ComPtr<ITypeLib> library = LoadLibraryOfDll();
+  ComPtr<ITypeInfo> type;
+  for (UINT index = 0; library && index < library->GetTypeInfoCount() && !type; ++index) {
+    Bstr name;
+    library->GetDocumentation(static_cast<INT>(index), name.Put(), nullptr, nullptr, nullptr);
+    if (name.View() == wanted) library->GetTypeInfo(index, type.Put());
+  }
+  return type;
+}
+
+TEST(Dll, Regsvr32RegistersItAndLeavesNoKeyBehind) {
+  ASSERT_EQ(RunRegsvr32(L"/s"), 0);
+  EXPECT_EQ(CountRegisteredKeys(), 3);
+  ComPtr<IQPlugin> keyer;
+  EXPECT_OK(CoCreateInstance(CLSID_Verdiq, nullptr, CLSCTX_ALL, IID_IQPlugin, keyer.PutVoid()));
+  ComPtr<ITypeLib> library;
+  EXPECT_OK(LoadRegTypeLib(LIBID_VERDIQLib, 1, 0, LOCALE_NEUTRAL, library.Put()));
+
+  ASSERT_EQ(RunRegsvr32(L"/s /u"), 0);
+  EXPECT_EQ(CountRegisteredKeys(), 0);
+}
+
+TEST(Dll, TheTypeLibraryLaysRecordsOutAsTheCompilerDoes) {
+  const std::pair<const char16_t*, size_t> records[] = {{u"CHROMA_KEY_RAW", sizeof(CHROMA_KEY_RAW)},
+                                                        {u"CK_ADJUST", sizeof(CK_ADJUST)},
+                                                        {u"Q_TIME", sizeof(Q_TIME)},
+                                                        {u"Q_VID_PROPS", sizeof(Q_VID_PROPS)},
+                                                        {u"Q_AV_PROPS", sizeof(Q_AV_PROPS)}};
+  for (const auto& [name, size] : records) {
+    const ComPtr<ITypeInfo> type = FindType(name);
+    ASSERT_TRUE(type) << Utf16ToUtf8(name);
+    TYPEATTR* attributes = nullptr;
+    ASSERT_OK(type->GetTypeAttr(&attributes));
+    EXPECT_EQ(attributes->cbSizeInstance, size) << Utf16ToUtf8(name);
+    type->ReleaseTypeAttr(attributes);
+  }
+}
+
+TEST(Dll, AHostCanCallAMethodThroughTheTypeLibrary) {
+  const ComPtr<IQProps> props = BuiltModule::Shared().Create<IQProps>(CLSID_QKey);
+  ASSERT_OK(props->PropsSet(Bstr(u"a"), Bstr(u"1")));
+  const ComPtr<ITypeInfo> type = FindType(u"IQProps");
+  ASSERT_TRUE(type);
+  const Bstr method(u"PropsRemove");
+  const Bstr argument(u"a");
+  BSTR names = method;
+  MEMBERID member = 0;
+  ASSERT_OK(type->GetIDsOfNames(&names, 1, &member));
+
+  VARIANT variant{};
+  variant.vt = VT_BSTR;
+  variant.bstrVal = argument;
+  DISPPARAMS arguments{&variant, nullptr, 1, 0};
+  EXPECT_OK(
+      type->Invoke(props.Get(), member, DISPATCH_METHOD, &arguments, nullptr, nullptr, nullptr));
+  EXPECT_RESULT(props->PropsGet(argument, Bstr().Put()), S_FALSE);
+}
+
+TEST(Dll, ReportsTheVersionOfItsResource) {
+  const std::wstring path = BuiltModule::Path();
+  std::vector<uint8_t> resource(GetFileVersionInfoSizeW(path.c_str(), nullptr));
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, resource.size(), resource.data()));
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT size = 0;
+  ASSERT_TRUE(VerQueryValueW(resource.data(), L"\\", reinterpret_cast<void**>(&info), &size));
+
+  const auto expect_version = [](const char16_t* name, DWORD high, DWORD low) {
+    Bstr text;
+    EXPECT_OK(BuiltModule::Shared().Create<IQProps>(CLSID_QKey)->PropsGet(Bstr(name), text.Put()));
+    EXPECT_EQ(Utf16ToUtf8(text.View()),
+              (testing::Message() << HIWORD(high) << '.' << LOWORD(high) << '.' << HIWORD(low)
+                                  << '.' << LOWORD(low))
+                  .GetString());
+  };
+  expect_version(u"dll-version", info->dwProductVersionMS, info->dwProductVersionLS);
+  expect_version(u"dll-file-version", info->dwFileVersionMS, info->dwFileVersionLS);
+}
+
+TEST(Dll, CarriesItsRegistrationScripts) {
+  BuiltModule::Shared();
+  const HMODULE dll = GetModuleHandleW(BuiltModule::Path().c_str());
+  for (const int id : {101, 106, 107}) {
+    EXPECT_NE(FindResourceW(dll, MAKEINTRESOURCEW(id), L"REGISTRY"), nullptr) << id;
+  }
+}
+
+}  // namespace
+}  // namespace verdiq
