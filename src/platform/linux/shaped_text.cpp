@@ -13,20 +13,28 @@ constexpr double kShapingSize = 128;
 constexpr int kLightestWeight = PANGO_WEIGHT_THIN;
 constexpr double kMaxWrapUnits = std::numeric_limits<int>::max() / 2.0;
 
+PangoStretch ToPangoStretch(int stretch) { return static_cast<PangoStretch>(stretch - 1); }
+
 PangoStyle ToPangoStyle(FontStyle style) {
   if (style == FontStyle::kItalic) return PANGO_STYLE_ITALIC;
   return style == FontStyle::kOblique ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL;
+}
+
+// A narrow cut is often installed as a family of its own, which the stretch alone would not find.
+std::string FamilyList(const TextFormat& format) {
+  const std::string face = Utf16ToUtf8(format.face);
+  return ToPangoStretch(format.stretch) < PANGO_STRETCH_NORMAL ? face + " Narrow," + face : face;
 }
 
 auto DescribeFont(const TextFormat& format) {
   const TextLibraries& lib = Libraries();
   Owned<PangoFontDescription, &TextLibraries::pango_font_description_free> font(
       lib.pango_font_description_new());
-  lib.pango_font_description_set_family(font.get(), Utf16ToUtf8(format.face).c_str());
+  lib.pango_font_description_set_family(font.get(), FamilyList(format).c_str());
   lib.pango_font_description_set_absolute_size(font.get(), kShapingSize * PANGO_SCALE);
   lib.pango_font_description_set_weight(
       font.get(), static_cast<PangoWeight>(std::max(format.weight, kLightestWeight)));
-  lib.pango_font_description_set_stretch(font.get(), static_cast<PangoStretch>(format.stretch - 1));
+  lib.pango_font_description_set_stretch(font.get(), ToPangoStretch(format.stretch));
   lib.pango_font_description_set_style(font.get(), ToPangoStyle(format.style));
   return font;
 }

@@ -6,6 +6,8 @@
 namespace verdiq {
 namespace {
 
+constexpr float kFlatteningTolerance = 0.1F;  // Pixels.
+
 class CoOutlineTextRenderer final : public ComObject<IDWriteTextRenderer> {
  public:
   CoOutlineTextRenderer(ID2D1Factory* factory, ID2D1RenderTarget* target, ID2D1Brush* outline_brush,
@@ -43,16 +45,20 @@ class CoOutlineTextRenderer final : public ComObject<IDWriteTextRenderer> {
 
   HRESULT DrawGlyphRun(void*, FLOAT x, FLOAT y, DWRITE_MEASURING_MODE, const DWRITE_GLYPH_RUN* run,
                        const DWRITE_GLYPH_RUN_DESCRIPTION*, IUnknown*) noexcept override {
-    ComPtr<ID2D1PathGeometry> path;
-    RETURN_IF_FAILED(factory_->CreatePathGeometry(path.Put()));
-    ComPtr<ID2D1GeometrySink> sink;
-    RETURN_IF_FAILED(path->Open(sink.Put()));
-    const bool right_to_left = run->bidiLevel % 2 != 0;
-    RETURN_IF_FAILED(run->fontFace->GetGlyphRunOutline(
-        run->fontEmSize, run->glyphIndices, run->glyphAdvances, run->glyphOffsets, run->glyphCount,
-        run->isSideways, right_to_left, sink.Get()));
-    RETURN_IF_FAILED(sink->Close());
-    return DrawOutlined(path.Get(), x, y);
+    ComPtr<ID2D1PathGeometry> curves;
+    RETURN_IF_FAILED(BuildPath(&curves, [&](ID2D1GeometrySink* sink) {
+      const bool right_to_left = run->bidiLevel % 2 != 0;
+      return run->fontFace->GetGlyphRunOutline(
+          run->fontEmSize, run->glyphIndices, run->glyphAdvances, run->glyphOffsets,
+          run->glyphCount, run->isSideways, right_to_left, sink);
+    }));
+    // Wine's Direct2D leaves long spikes where it strokes curves.
+    ComPtr<ID2D1PathGeometry> lines;
+    RETURN_IF_FAILED(BuildPath(&lines, [&](ID2D1GeometrySink* sink) {
+      return curves->Simplify(D2D1_GEOMETRY_SIMPLIFICATION_OPTION_LINES, nullptr,
+                              kFlatteningTolerance, sink);
+    }));
+    return DrawOutlined(lines.Get(), x, y);
   }
 
   HRESULT DrawUnderline(void*, FLOAT x, FLOAT y, const DWRITE_UNDERLINE* line,
@@ -73,6 +79,15 @@ class CoOutlineTextRenderer final : public ComObject<IDWriteTextRenderer> {
 
  private:
   void* FindInterface(REFIID iid) noexcept override { return Match<IDWriteTextRenderer>(iid); }
+
+  template <class AddFigures>
+  HRESULT BuildPath(ComPtr<ID2D1PathGeometry>* path, AddFigures add_figures) const {
+    RETURN_IF_FAILED(factory_->CreatePathGeometry(path->Put()));
+    ComPtr<ID2D1GeometrySink> sink;
+    RETURN_IF_FAILED((*path)->Open(sink.Put()));
+    RETURN_IF_FAILED(add_figures(sink.Get()));
+    return sink->Close();
+  }
 
   template <class Line>
   HRESULT DrawBar(const Line& line, float x, float y) const {

@@ -6,18 +6,25 @@
 #include <dwrite.h>
 #include <wincodec.h>
 
+#include <algorithm>
+
 #include "platform/windows/outline_text_renderer.h"
 #include "verdiq/com_ptr.h"
 
 namespace verdiq {
 namespace {
 
-constexpr const wchar_t* kFallbackFaces[] = {L"Arial", L"Segoe UI", L"Tahoma"};
+constexpr const wchar_t* kFallbackFaces[] = {L"Arial", L"Segoe UI", L"Tahoma", L"Liberation Sans"};
 
 const wchar_t* AsWide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
 D2D1_COLOR_F ToColor(const PaintColor& color) {
   return {color.red, color.green, color.blue, color.alpha};
+}
+
+// No face is heavier, and some systems refuse to be asked for one.
+DWRITE_FONT_WEIGHT ToFontWeight(int weight) {
+  return static_cast<DWRITE_FONT_WEIGHT>(std::min<int>(weight, DWRITE_FONT_WEIGHT_EXTRA_BLACK));
 }
 
 DWRITE_FONT_STYLE ToFontStyle(FontStyle style) {
@@ -123,11 +130,11 @@ class Direct2DPainter final : public TextPainter {
   HRESULT Shape(const TextLayout& layout, IDWriteTextLayout** shaped) const {
     const TextFormat& wanted = layout.format;
     ComPtr<IDWriteTextFormat> format;
-    if (FAILED(writer_->CreateTextFormat(
-            InstalledFace(AsWide(wanted.face.c_str())), nullptr,
-            static_cast<DWRITE_FONT_WEIGHT>(wanted.weight), ToFontStyle(wanted.style),
-            static_cast<DWRITE_FONT_STRETCH>(wanted.stretch), static_cast<float>(wanted.size),
-            /*locale=*/L"", format.Put()))) {
+    if (FAILED(writer_->CreateTextFormat(InstalledFace(AsWide(wanted.face.c_str())), nullptr,
+                                         ToFontWeight(wanted.weight), ToFontStyle(wanted.style),
+                                         static_cast<DWRITE_FONT_STRETCH>(wanted.stretch),
+                                         static_cast<float>(wanted.size),
+                                         /*locale=*/L"", format.Put()))) {
       return E_FAIL;
     }
     SetParagraphStyle(wanted, format.Get());

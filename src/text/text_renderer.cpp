@@ -1,0 +1,82 @@
+#include "text/text_renderer.h"
+
+#include <cstdlib>
+
+#include "foundation/props.h"
+#include "text/text_style.h"
+#include "verdiq/bstr.h"
+
+namespace verdiq {
+
+HRESULT CD2DTextRenderer::InitRenderTarget(int32_t width, int32_t height) noexcept {
+  return TranslateExceptions([&] {
+    CritSecGuard guard(renderer_lock_);
+    RETURN_IF_FAILED(StartPainter());
+    CloseRenderTarget();
+    const int64_t even_width = (int64_t{width} + 1) & ~1;
+    const int64_t rows = std::abs(int64_t{height});
+    if (even_width < 1 || rows < 1) return E_INVALIDARG;
+    if (std::max(even_width, rows) > kMaxTextExtent || !Raster::IsValidSize(even_width, rows)) {
+      return E_OUTOFMEMORY;
+    }
+    RETURN_IF_FAILED(painter_->CreateCanvas(static_cast<int>(even_width), static_cast<int>(rows)));
+    canvas_width_ = width;
+    canvas_height_ = static_cast<int>(rows);
+    return S_OK;
+  });
+}
+
+HRESULT CD2DTextRenderer::DrawBasicText(const Q_VID_PROPS* target, BSTR text, double size,
+                                        TextRect* rect, const XMLNodePtr* props,
+                                        Raster* block) noexcept {
+  if (!target || !text || !props || !*props || !block) return E_POINTER;
+  return TranslateExceptions([&] {
+    if (target->nHeight == INT32_MIN) return kInvalidMedia;
+    const TextCanvas canvas{target->nWidth, std::abs(target->nHeight),
+                            GetPropBool(*props, u"no_overlay")};
+    const std::optional<TextFormat> format = CreateTextFormat(size, canvas.height, *props);
+    if (!format) return E_FAIL;
+    const TextPaint paint = CreateTextPaint(*target, format->size, *props);
+    if (TextOf(text).empty() && paint.background.alpha == 0) return S_FALSE;
+    return Draw({TextOf(text), *format, MeasuringBox(rect)}, paint, canvas, rect, block);
+  });
+}
+
+HRESULT CD2DTextRenderer::CloseRenderTarget() noexcept {
+  CritSecGuard guard(renderer_lock_);
+  if (painter_) painter_->ReleaseCanvas();
+  canvas_width_ = canvas_height_ = 0;
+  return S_OK;
+}
+
+HRESULT CD2DTextRenderer::StartPainter() {
+  return painter_ ? S_OK : TextPainter::Create(&painter_);
+}
+
+HRESULT CD2DTextRenderer::Draw(TextLayout layout, TextPaint paint, TextCanvas canvas,
+                               TextRect* rect, Raster* block) {
+  CritSecGuard guard(renderer_lock_);
+  RETURN_IF_FAILED(StartPainter());
+  TextSize measured;
+  RETURN_IF_FAILED(painter_->Measure(layout, &measured));
+  const TextPlacement placement = PlaceText(layout.format, paint, measured, rect, canvas);
+  const PixelBox& box = placement.drawn_box;
+  if (box.right <= box.left || box.bottom <= box.top) return S_FALSE;
+
+  if (placement.canvas_width != canvas_width_ || canvas.height != canvas_height_) {
+    RETURN_IF_FAILED(InitRenderTarget(placement.canvas_width, canvas.height));
+  }
+  layout.box = placement.layout_box;
+  paint.x = placement.x;
+  paint.y = placement.y;
+  *block = Raster(box.width(), box.height());
+  block->alpha = AlphaKind::kPremultiplied;
+  RETURN_IF_FAILED(painter_->Paint(layout, paint, box, block));
+  if (rect) {
+    *rect = {static_cast<double>(box.left), static_cast<double>(box.top),
+             static_cast<double>(box.right), static_cast<double>(box.bottom)};
+  }
+  return S_OK;
+}
+
+}  // namespace verdiq
