@@ -1,0 +1,268 @@
+#include "frames/image_probe.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "frames/byte_reader.h"
+
+namespace verdiq {
+namespace {
+
+using namespace std::string_view_literals;
+using Bytes = std::span<const uint8_t>;
+
+// A picture up to this size is cheap to try, however little data there is: a GIF's first image or a
+// run-length coded bitmap may leave most of it blank.
+constexpr int64_t kSmallPicturePixels = int64_t{4096} * 2160;
+
+// What a walk through a whole file found.
+struct Survey {
+  int64_t width = 0;
+  int64_t height = 0;
+  uint64_t pixel_capacity = 0;
+};
+
+std::optional<Survey> SurveyPng(Bytes file) {
+  constexpr size_t kSignatureBytes = 8;
+  constexpr size_t kChecksumBytes = 4;
+  constexpr uint32_t kHeader = 0x49484452;  // "IHDR"
+  constexpr uint32_t kData = 0x49444154;    // "IDAT"
+  constexpr uint32_t kEnd = 0x49454E44;     // "IEND"
+  constexpr uint64_t kBestDeflateRatio = 1032;
+
+  ByteReader reader(file, ByteReader::Order::kBigEndian);
+  reader.Take(kSignatureBytes);
+  Survey survey;
+  int sample_bits = 1;
+  for (uint32_t type = 0; type != kEnd;) {
+    const uint32_t length = reader.U32();
+    type = reader.U32();
+    ByteReader chunk(reader.Take(length), ByteReader::Order::kBigEndian);
+    reader.Take(kChecksumBytes);
+    if (!reader.ok()) return std::nullopt;
+    if (type == kHeader) {
+      survey.width = chunk.U32();
+      survey.height = chunk.U32();
+      sample_bits = std::max<int>(chunk.U8(), 1);
+    }
+    if (type == kData) survey.pixel_capacity += length * kBestDeflateRatio * 8 / sample_bits;
+  }
+  return survey;
+}
+
+// The next marker that starts a segment or ends the picture, or 0. Coded data holds 0xFF only in
+// front of a zero or a restart marker.
+uint8_t NextJpegMarker(ByteReader* reader) {
+  constexpr uint8_t kPrefix = 0xFF;
+  constexpr uint8_t kFirstRestart = 0xD0;
+  constexpr uint8_t kStartOfImage = 0xD8;
+  for (uint8_t previous = 0; reader->remaining() > 0;) {
+    const uint8_t byte = reader->U8();
+    const bool stands_alone = byte <= 1 || (byte >= kFirstRestart && byte <= kStartOfImage);
+    if (previous == kPrefix && byte != kPrefix && !stands_alone) return byte;
+    previous = byte;
+  }
+  return 0;
+}
+
+std::optional<Survey> SurveyJpeg(Bytes file) {
+  constexpr uint8_t kFrameMarkers[] = {0xC0, 0xC1, 0xC2, 0xC9, 0xCA};
+  constexpr uint8_t kStartOfScan = 0xDA;
+  constexpr uint8_t kEndOfImage = 0xD9;
+  constexpr int kLengthBytes = 2;
+  constexpr uint64_t kBestPixelsPerByte = 512;  // One bit for a block of 8 x 8.
+  // A scan of a few bytes costs a pass over the whole picture. Encoders write about ten.
+  constexpr int kMaxScans = 500;
+
+  ByteReader reader(file, ByteReader::Order::kBigEndian);
+  Survey survey{.pixel_capacity = file.size() * kBestPixelsPerByte};
+  int scans = 0;
+  for (uint8_t marker = 0; (marker = NextJpegMarker(&reader)) != kEndOfImage;) {
+    const int length = std::max<int>(reader.U16(), kLengthBytes);
+    ByteReader segment(reader.Take(length - kLengthBytes), ByteReader::Order::kBigEndian);
+    if (!reader.ok() || (marker == kStartOfScan && ++scans > kMaxScans)) return std::nullopt;
+    if (std::ranges::count(kFrameMarkers, marker) > 0) {
+      segment.U8();  // Precision.
+      survey.height = segment.U16();
+      survey.width = segment.U16();
+    }
+  }
+  return survey;
+}
+
+void SkipGifPalette(ByteReader* reader, uint8_t flags) {
+  constexpr uint8_t kHasPalette = 0x80;
+  constexpr uint8_t kSizeBits = 0x07;
+  if (flags & kHasPalette) reader->Take(uint64_t{3} << ((flags & kSizeBits) + 1));
+}
+
+uint64_t SkipGifBlocks(ByteReader* reader) {
+  uint64_t total = 0;
+  while (const size_t length = reader->Take(reader->U8()).size()) total += length;
+  return total;
+}
+
+std::optional<Survey> SurveyGif(Bytes file) {
+  constexpr size_t kSignatureBytes = 6;
+  constexpr uint64_t kBestPixelsPerByte = 2731;  // 4096 for a code of 12 bits.
+
+  ByteReader reader(file);
+  reader.Take(kSignatureBytes);
+  Survey survey;
+  survey.width = reader.U16();
+  survey.height = reader.U16();
+  const uint8_t screen_flags = reader.U8();
+  reader.Take(2);  // Background and aspect.
+  SkipGifPalette(&reader, screen_flags);
+
+  uint8_t introducer = 0;
+  while ((introducer = reader.U8()) == '!') {
+    reader.U8();  // The kind of extension.
+    SkipGifBlocks(&reader);
+  }
+  reader.Take(4);  // Left and top.
+  const uint64_t image_width = reader.U16();
+  const uint64_t image_height = reader.U16();
+  SkipGifPalette(&reader, reader.U8());
+  reader.U8();  // Code size.
+  survey.pixel_capacity = SkipGifBlocks(&reader) * kBestPixelsPerByte;
+  const bool has_its_pixels = image_width * image_height <= survey.pixel_capacity;
+  if (introducer != ',' || !reader.ok() || !has_its_pixels) return std::nullopt;
+  return survey;
+}
+
+// The first directory of a TIFF file, with 32-bit offsets or 64-bit ones.
+class TiffDirectory {
+ public:
+  // False when the directory or one of its values reaches beyond the file.
+  bool Read(Bytes file) {
+    constexpr uint16_t kBigVersion = 43;
+    order_ = file[0] == 'M' ? ByteReader::Order::kBigEndian : ByteReader::Order::kLittleEndian;
+    ByteReader reader(file, order_);
+    reader.Take(2);
+    const bool big = reader.U16() == kBigVersion;
+    word_bytes_ = big ? 8 : 4;
+    reader.Seek(word_bytes_);
+    reader.Seek(reader.Number(word_bytes_));
+    for (uint64_t entries = reader.Number(big ? 8 : 2); entries > 0; --entries) {
+      if (!ReadEntry(file, &reader)) return false;
+    }
+    reader.Take(word_bytes_);  // Where the next directory lies.
+    return reader.ok();
+  }
+
+  std::vector<uint64_t> Values(uint16_t tag) const {
+    std::vector<uint64_t> values;
+    const auto entry = entries_.find(tag);
+    if (entry == entries_.end()) return values;
+    for (ByteReader reader(entry->second.values, order_); reader.remaining() > 0;) {
+      values.push_back(reader.Number(entry->second.value_bytes));
+    }
+    return values;
+  }
+
+  uint64_t Value(uint16_t tag, uint64_t absent) const {
+    const std::vector<uint64_t> values = Values(tag);
+    return values.empty() ? absent : values[0];
+  }
+
+ private:
+  struct Entry {
+    int value_bytes;
+    Bytes values;
+  };
+
+  bool ReadEntry(Bytes file, ByteReader* reader) {
+    constexpr int kBytesByType[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+    const uint16_t tag = reader->U16();
+    const uint16_t type = reader->U16();
+    const int value_bytes = type < std::size(kBytesByType) ? kBytesByType[type] : 0;
+    const uint64_t size =
+        std::min<uint64_t>(reader->Number(word_bytes_), file.size()) * value_bytes;
+    // Values that do not fit into their entry lie where it points.
+    ByteReader values(file);
+    const size_t in_entry = reader->position();
+    const uint64_t offset = reader->Number(word_bytes_);
+    values.Seek(size <= static_cast<uint64_t>(word_bytes_) ? in_entry : offset);
+    entries_.emplace(tag, Entry{value_bytes, values.Take(size)});
+    return reader->ok() && values.ok();
+  }
+
+  ByteReader::Order order_ = ByteReader::Order::kLittleEndian;
+  int word_bytes_ = 0;
+  std::map<uint16_t, Entry> entries_;
+};
+
+std::optional<Survey> SurveyTiff(Bytes file) {
+  enum : uint16_t {
+    kWidth = 256,
+    kHeight = 257,
+    kSampleBits = 258,
+    kCompression = 259,
+    kStripOffsets = 273,
+    kStripBytes = 279,
+    kTileOffsets = 324,
+    kTileBytes = 325,
+  };
+  constexpr uint64_t kUncompressed = 1;
+  constexpr uint64_t kBestRatio = 4096;  // Above what LZW, deflate and JPEG can reach.
+
+  TiffDirectory directory;
+  if (!directory.Read(file)) return std::nullopt;
+  const bool in_strips = !directory.Values(kStripOffsets).empty();
+  const std::vector<uint64_t> offsets = directory.Values(in_strips ? kStripOffsets : kTileOffsets);
+  const std::vector<uint64_t> sizes = directory.Values(in_strips ? kStripBytes : kTileBytes);
+  if (offsets.empty() || offsets.size() != sizes.size()) return std::nullopt;
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    if (offsets[i] > file.size() || sizes[i] > file.size() - offsets[i]) return std::nullopt;
+  }
+  const uint64_t ratio =
+      directory.Value(kCompression, kUncompressed) == kUncompressed ? 1 : kBestRatio;
+  const uint64_t sample_bits = std::max<uint64_t>(directory.Value(kSampleBits, 1), 1);
+  return Survey{static_cast<int64_t>(directory.Value(kWidth, 0)),
+                static_cast<int64_t>(directory.Value(kHeight, 0)),
+                file.size() * ratio * 8 / sample_bits};
+}
+
+struct FileKind {
+  std::string_view signature;
+  ImageCodec codec;
+  std::optional<Survey> (*survey)(Bytes);
+};
+
+constexpr FileKind kFileKinds[] = {
+    {"\x89PNG\r\n\x1A\n"sv, ImageCodec::kPng, SurveyPng},
+    {"\xFF\xD8\xFF"sv, ImageCodec::kJpeg, SurveyJpeg},
+    {"GIF8"sv, ImageCodec::kGif, SurveyGif},
+    {"II*\0"sv, ImageCodec::kTiff, SurveyTiff},
+    {"MM\0*"sv, ImageCodec::kTiff, SurveyTiff},
+    {"II+\0"sv, ImageCodec::kTiff, SurveyTiff},
+    {"MM\0+"sv, ImageCodec::kTiff, SurveyTiff},
+};
+
+}  // namespace
+
+HRESULT ProbeImageFile(std::span<const uint8_t> file, ImageFileInfo* info) {
+  const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+  for (const FileKind& kind : kFileKinds) {
+    if (!text.starts_with(kind.signature)) continue;
+    const std::optional<Survey> survey = kind.survey(file);
+    if (!survey) return E_FAIL;
+    RETURN_IF_FAILED(CheckClaimedSize(survey->width, survey->height, survey->pixel_capacity));
+    *info = {kind.codec, static_cast<int>(survey->width), static_cast<int>(survey->height)};
+    return S_OK;
+  }
+  return E_INVALIDARG;
+}
+
+HRESULT CheckClaimedSize(int64_t width, int64_t height, uint64_t pixel_capacity) {
+  if (width < 1 || height < 1) return E_FAIL;
+  const int64_t believable = std::max(static_cast<int64_t>(pixel_capacity), kSmallPicturePixels);
+  if (width > believable / height) return E_FAIL;
+  return Raster::IsValidSize(width, height) ? S_OK : E_OUTOFMEMORY;
+}
+
+}  // namespace verdiq

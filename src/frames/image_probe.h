@@ -1,0 +1,26 @@
+// Looks over a compressed image file before a codec sees it. Codecs believe the size in a header,
+// and some paint what is missing grey and report success.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/image_codec.h"
+
+namespace verdiq {
+
+struct ImageFileInfo {
+  ImageCodec codec;
+  int width;
+  int height;
+};
+
+// Finds the codec by the file's signature, whatever the file is called. E_INVALIDARG when it has
+// none that we know; E_FAIL when the file is cut short or too short for the size that it claims.
+HRESULT ProbeImageFile(std::span<const uint8_t> file, ImageFileInfo* info);
+
+// Whether a picture of this size may be allocated for a file whose data can unpack to at most
+// `pixel_capacity` pixels.
+HRESULT CheckClaimedSize(int64_t width, int64_t height, uint64_t pixel_capacity);
+
+}  // namespace verdiq

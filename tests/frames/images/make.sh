@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Makes the files of this folder with ImageMagick, so that the loader is tested on another program's
+# output. Each is 35 x 34 pixels in four quarters, whose colours image_file_test.cpp knows.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# quarters 'TOP-LEFT TOP-RIGHT BOTTOM-LEFT BOTTOM-RIGHT' OPTION... FILE
+quarters() {
+  read -r a b c d <<<"$1"
+  convert \( -size 16x16 "xc:$a" -size 19x16 "xc:$b" +append \) \
+    \( -size 16x18 "xc:$c" -size 19x18 "xc:$d" +append \) -append +repage -strip -depth 8 "${@:2}"
+}
+
+color='#C8281E #1EA03C #1432DC #F0E6C8'
+grey='#282828 #646464 #AAAAAA #F0F0F0'
+mono='black white white black'
+half='#C8281EFF #1EA03CFF #1432DCFF #F0E6C880'
+grey_half='#282828FF #646464FF #AAAAAAFF #F0F0F080'
+hole='#C8281EFF #1EA03CFF #1432DCFF #F0E6C800'
+
+quarters "$color" -quality 95 -interlace plane progressive.jpg
+quarters "$color" -quality 95 -colorspace CMYK cmyk.jpg
+quarters "$grey" -quality 95 -type Grayscale grey.jpg
+
+quarters "$hole" png8:palette.png
+quarters "$grey_half" -define png:color-type=4 grey_alpha.png
+quarters "$half" -depth 16 png64:deep.png
+quarters "$color" -interlace plane png24:interlaced.png
+quarters "$mono" -type Bilevel mono.png
+
+quarters "$hole" -interlace line interlaced.gif
+
+quarters "$half" -type TrueColorAlpha -compress zip -define tiff:endian=msb big_endian.tif
+quarters "$grey_half" -type GrayscaleAlpha -compress lzw grey_alpha.tif
+quarters "$color" -type TrueColor -compress lzw -define tiff:tile-geometry=16x16 tiled.tif
+
+quarters "$mono" -type Bilevel bmp3:1_bit.bmp
+quarters "$color" -type Palette bmp2:4_bit_core.bmp
+quarters "$color" -type Palette -compress rle bmp3:8_bit_runs.bmp
+quarters "$color" -type TrueColor -define bmp:subtype=RGB565 16_bit.bmp
+quarters "$color" -type TrueColor bmp3:24_bit.bmp
+quarters "$half" -type TrueColorAlpha 32_bit_masks.bmp
