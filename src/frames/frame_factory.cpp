@@ -77,7 +77,7 @@ void CCoQVFactory_I::FinalRelease() noexcept {
 }
 
 void* CCoQVFactory_I::FindInterface(REFIID iid) noexcept {
-  return Match<IQFrames_I, IQFrames, IQVFactory>(iid);
+  return Match<IQFrames_I, IQFrames, IQVFactory, IQTextRenderer>(iid);
 }
 
 IUnknown* CCoQVFactory_I::FindAggregate(REFIID iid) noexcept {

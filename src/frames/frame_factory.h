@@ -9,11 +9,12 @@
 #include "imaging/copy_frame.h"
 #include "platform/com_object.h"
 #include "platform/process_local.h"
+#include "text/text_renderer.h"
 #include "verdiq/frame_factory.h"
 
 namespace verdiq {
 
-class CCoQVFactory_I final : public ComObject<IQFrames_I, IQVFactory> {
+class CCoQVFactory_I final : public ComObject<IQFrames_I, IQVFactory, CD2DTextRenderer> {
  public:
   static HRESULT Create(IQFrames_I** factory) noexcept;
 
