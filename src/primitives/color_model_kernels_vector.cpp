@@ -33,10 +33,12 @@ HWY_INLINE VF32 HueDegrees(VF32 r, VF32 g, VF32 b, VF32 max, VF32 spread) {
   const auto red_leads = r == max;
   const auto green_leads = g == max;
   const VF32 lean = hn::IfThenElse(red_leads, g - b, hn::IfThenElse(green_leads, b - r, r - g));
+  // Only a red that leans to blue has a negative hue. Starting it from 360 takes the test off the
+  // long chain of the divisions.
+  const VF32 red_sector = hn::IfThenElseZero(g < b, Floats(360));
   const VF32 sector =
-      hn::IfThenZeroElse(red_leads, hn::IfThenElse(green_leads, Floats(120), Floats(240)));
-  const VF32 hue = sector + lean * Floats(60) / spread;
-  return hn::IfThenElse(hue < Floats(0), hue + Floats(360), hue);
+      hn::IfThenElse(red_leads, red_sector, hn::IfThenElse(green_leads, Floats(120), Floats(240)));
+  return sector + lean * Floats(60) / spread;
 }
 
 HWY_INLINE VF32 HlsByte(VF32 scaled) { return hn::Trunc(scaled + Floats(hls::kRounding)); }
