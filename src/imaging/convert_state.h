@@ -12,10 +12,10 @@ namespace verdiq {
 struct FrameConvertState {
   PlanarScratch planar;
   // 8-bit copies of v210 pictures that are split in the middle of a pixel group.
-  PictureMemory stereo_source;
-  PictureMemory stereo_target;
-  PictureMemory cropped_source;
-  PictureMemory boxed_target;
+  PictureScratch stereo_source;
+  PictureScratch stereo_target;
+  PictureScratch cropped_source;
+  PictureScratch boxed_target;
   // One for each `ScaleMode`, so that alternating between fields rebuilds no table.
   std::array<ConvertContext, 4> contexts;
 };

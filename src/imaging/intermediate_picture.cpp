@@ -28,14 +28,14 @@ HRESULT ColorConvert(const ConstPictureView& source, const PictureView& target, 
 }
 
 PictureView LayOutIntermediate(const WorkingFormat& working, int width, int height,
-                               PictureMemory& memory) {
+                               PictureScratch& memory) {
   PictureView picture = LayOutPicture(working.format, width, height, memory);
   picture.matrix = working.matrix;
   return picture;
 }
 
 HRESULT BringToFormat(ConstPictureView& picture, const WorkingFormat& working,
-                      PictureMemory& memory) {
+                      PictureScratch& memory) {
   // A planar picture of one row or column has no chroma, and its copy gets some.
   const bool complete = !picture.planes[PlaneCount(picture.format) - 1].IsEmpty();
   if (picture.format == working.format && complete) return S_OK;

@@ -10,7 +10,7 @@
 namespace verdiq {
 
 // The memory of one intermediate picture, kept from call to call.
-using PictureMemory = std::vector<uint8_t>;
+using PictureScratch = std::vector<uint8_t>;
 
 // How an intermediate picture holds its pixels.
 struct WorkingFormat {
@@ -36,17 +36,17 @@ HRESULT ColorConvert(const ConstPictureView& source, const PictureView& target, 
 
 // An unwritten picture in `memory`.
 PictureView LayOutIntermediate(const WorkingFormat& working, int width, int height,
-                               PictureMemory& memory);
+                               PictureScratch& memory);
 
 // Replaces `picture` by a copy in `memory`, unless it has the working format already.
 HRESULT BringToFormat(ConstPictureView& picture, const WorkingFormat& working,
-                      PictureMemory& memory);
+                      PictureScratch& memory);
 
 // Has `write` fill a picture of the working format and of the target's size: the target itself
 // where possible, or else one in `memory`, which is then converted into it.
 template <class Write>
 HRESULT WriteThroughFormat(const PictureView& target, const WorkingFormat& working,
-                           PictureMemory& memory, Write write) {
+                           PictureScratch& memory, Write write) {
   if (target.format == working.format) return write(target);
   const PictureView intermediate = LayOutIntermediate(working, target.width, target.height, memory);
   RETURN_IF_FAILED(write(intermediate));

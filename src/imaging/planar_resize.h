@@ -9,8 +9,8 @@ namespace verdiq {
 
 // What resizing keeps from picture to picture. One thread uses it at a time.
 struct PlanarScratch {
-  PictureMemory source;
-  PictureMemory target;
+  PictureScratch source;
+  PictureScratch target;
   Resizer main;  // For luma, or for RGB.
   Resizer chroma;
 };
