@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <mutex>
 #include <span>
+#include <string_view>
 
+#include "audio/audio_view.h"
 #include "audio/channels_buffer.h"
 #include "foundation/crit_section.h"
 #include "foundation/rw_lock.h"
@@ -191,6 +193,14 @@ class CCoQFrame2 final : public ComObject<IQFrame_I, IQVFrame, INSSBuffer3, IPic
   int32_t FrameAudioSamples();
   // Replaces the bytes and drops all that was derived from the old ones but the levels.
   void SetAudio(Bytes audio);
+  AudioView Audio() { return {props_.audProps, FrameAudio()}; }
+  // Makes `channels` the audio, in the format of `props`, and meters them.
+  HRESULT StoreChannels(const QChannelsBuffer& channels, const Q_AUD_PROPS& props);
+  // The audio side of QVAVPropsSet. After a failure the audio is as it was.
+  HRESULT ApplyAudioProps(const Q_AUD_PROPS& requested, BSTR channel_list);
+  HRESULT ConvertAudio(const Q_AUD_PROPS& requested, std::u16string_view channel_list);
+  // Gives a frame without samples so many silent ones.
+  HRESULT MakeRoomForMix(const Q_AUD_PROPS& source_props, size_t samples);
 
   const ComPtr<CCoQVFactory_I> allocator_;
 

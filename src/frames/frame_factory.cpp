@@ -19,7 +19,6 @@ namespace {
 
 constexpr CLSID kPlatformVideoClass = MakeGuid("0792B97B-E4CB-4140-B848-EE96C6660837");
 constexpr CLSID kPlatformAudioClass = MakeGuid("0792B96A-E4CB-4140-B848-EE96C6660837");
-constexpr IID kPlatformAudioMixer = MakeGuid("B22982A1-E0D5-4977-847D-868F5F0BB90F");
 
 // The buffer asked for, and two for the next frames.
 constexpr size_t kBuffersReady = 3;
@@ -58,15 +57,18 @@ HRESULT AllocateSolid(IQFrames_I& allocator, const Q_VID_PROPS& props, uint32_t 
 }  // namespace
 
 HRESULT CCoQVFactory_I::Create(IQFrames_I** factory) noexcept {
-  return CreateInstance<CCoQVFactory_I>(nullptr, IID_IQFrames_I, reinterpret_cast<void**>(factory));
+  SetIfAsked(factory, nullptr);
+  ComPtr<CCoQVFactory_I> made;
+  RETURN_IF_FAILED(CreateObject(&made, AggregateIfInstalled));
+  return QueryInto(made, factory);
 }
 
 HRESULT CCoQVFactory_I::FinalConstruct() {
   RETURN_IF_FAILED(AggregateFreeThreadedMarshaler());
   ActCtxScope host_manifest;
   host_manifest.Activate();
-  platform_video_ = AggregateIfInstalled(kPlatformVideoClass, GetControllingUnknown());
-  platform_audio_ = AggregateIfInstalled(kPlatformAudioClass, GetControllingUnknown());
+  platform_video_ = make_platform_(kPlatformVideoClass, GetControllingUnknown());
+  platform_audio_ = make_platform_(kPlatformAudioClass, GetControllingUnknown());
   return S_OK;
 }
 
@@ -82,7 +84,7 @@ void* CCoQVFactory_I::FindInterface(REFIID iid) noexcept {
 
 IUnknown* CCoQVFactory_I::FindAggregate(REFIID iid) noexcept {
   if (iid == IID_IQHostConverter || iid == IID_IQHostTransition) return platform_video_.Get();
-  return iid == kPlatformAudioMixer ? platform_audio_.Get() : nullptr;
+  return iid == IID_IQHostAudioMixer ? platform_audio_.Get() : nullptr;
 }
 
 HRESULT CCoQVFactory_I::FramesBufferGet(uint32_t size, IPCBuffer** buffer) noexcept {

@@ -16,7 +16,13 @@ namespace verdiq {
 
 class CCoQVFactory_I final : public ComObject<IQFrames_I, IQVFactory, CD2DTextRenderer> {
  public:
+  // Makes the host platform's object of a class inside `outer`; empty where there is none.
+  using PlatformMaker = ComPtr<IUnknown> (*)(REFCLSID clsid, IUnknown* outer);
+
+  // With the platform that is installed.
   static HRESULT Create(IQFrames_I** factory) noexcept;
+
+  explicit CCoQVFactory_I(PlatformMaker make_platform) : make_platform_(make_platform) {}
 
   // A frame without audio for a picture with these props, and its pixels, which are not cleared.
   HRESULT AllocatePicture(const Q_VID_PROPS& props, ComPtr<IQFrame_I>* frame,
@@ -79,6 +85,7 @@ class CCoQVFactory_I final : public ComObject<IQFrames_I, IQVFactory, CD2DTextRe
   ProcessLocal<IPCBufferHeap> heap_;
   ProcessLocal<CopyFramePool> copy_pool_;
 
+  const PlatformMaker make_platform_;
   // The host platform's aggregated objects; empty where there is no such platform.
   ComPtr<IUnknown> platform_video_;
   ComPtr<IUnknown> platform_audio_;
