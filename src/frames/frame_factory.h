@@ -6,6 +6,7 @@
 
 #include "frames/buffer_heap.h"
 #include "frames/frame_picture.h"
+#include "imaging/converter_pool.h"
 #include "imaging/copy_frame.h"
 #include "platform/com_object.h"
 #include "platform/process_local.h"
@@ -82,7 +83,12 @@ class CCoQVFactory_I final : public ComObject<IQFrames_I, IQVFactory, CD2DTextRe
   HRESULT CloneConverted(IQFrame_I& frame, eQFCC format, IQFrame_I** clone);
   HRESULT CloneConverted(IQVFrame& frame, eQFrameClone mask, eQFCC format, IQVFrame** clone);
 
+  // A frame with the converted picture of the local `first`, woven with that of `second` if given.
+  HRESULT ConvertPictures(IQFrame_I& first, IQFrame_I* second, const Q_VID_PROPS& video,
+                          const ConvertOptions& options, ComPtr<IQFrame_I>* result);
+
   ProcessLocal<IPCBufferHeap> heap_;
+  ProcessLocal<FramesConverterPool> converters_;
   ProcessLocal<CopyFramePool> copy_pool_;
 
   const PlatformMaker make_platform_;
