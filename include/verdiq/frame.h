@@ -142,13 +142,22 @@ struct IQVFrame : IUnknown {
   virtual HRESULT QVCut(int32_t field, const tagRECT* rect, IQVFrame** cut) = 0;
   // As FrameClone, but strings and the names of data items are kept.
   virtual HRESULT QVClone(IQVFrame** clone, eQFrameClone mask, eQFCC format) = 0;
-  // Draws `overlay`, through `mask` if given, and mixes its audio in.
+  // Draws `overlay`, through the alpha, grey or luma of `mask` if given, and mixes its audio in.
+  // Props: "video", "audio", "audio_gain" (dB), "symmetric_gain", and "async" to draw in the
+  // background (see QVWaitAsync).
+  //
+  // The overlay in this frame's pixel format is attached to it as the object "MIX_CC", and the mask
+  // as "MASK8" to the frame that it was made from. Both are reused for as long as format and size
+  // fit, even when the pixels have changed: after changing them, set the two objects to null.
   virtual HRESULT QVOverlay(IQVFrame* overlay, IQVFrame* mask, int32_t x, int32_t y, double opacity,
                             BSTR props, BSTR name) = 0;
-  // Converts picture and audio. `*result` is read too: set it to null for a new frame.
+  // Converts picture and audio. `*result` is read too: null, or a reference that the call may
+  // release and replace. With the host platform's converter, a frame in `*result` and the props
+  // text
+  // "_async_call_", that frame is converted into this one in the background.
   virtual HRESULT QVConvert(const Q_AV_PROPS* target, IQVFrame** result, int32_t* value, BSTR props,
                             BSTR name) = 0;
-  // QVConvert to a size, of one field when `field` is above 0.
+  // QVConvert to a size of at least 1 × 1, of one field when `field` is above 0.
   virtual HRESULT QVScale(eQFCC format, int32_t width, int32_t height, int32_t field,
                           IQVFrame** result, BSTR props, BSTR name) = 0;
   // A step of the host platform's transition; E_NOINTERFACE where there is none.

@@ -43,6 +43,11 @@ HRESULT CCoQFrame2::GetPicture(PictureAccess access, FramePicture* picture) {
   return CheckPicture(props_.vidProps, picture_, access, picture);
 }
 
+Q_VID_PROPS CCoQFrame2::VideoProps() {
+  const SharedGuard guard(frame_lock_);
+  return props_.vidProps;
+}
+
 HRESULT CCoQFrame2::PictureMemoryGet(PictureMemory* memory) noexcept {
   const SharedGuard guard(frame_lock_);
   *memory = picture_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -20,6 +21,7 @@
 
 namespace verdiq {
 
+struct QVOverlayTask;
 struct SavedFrame;
 
 // Any other frame may belong to another copy of this code, or to another process: it is reached
@@ -183,6 +185,23 @@ class CCoQFrame2 final : public ComObject<IQFrame_I, IQVFrame, INSSBuffer3, IPic
   HRESULT ExportPicture(uint64_t* buffer_id);
   HRESULT Load(SavedFrame& saved, eQFrameClone mask);
   HRESULT LoadPicture(uint64_t buffer_id, int32_t size, eQFrameClone mask);
+
+  // Returns once `task` has begun on another thread with `async_lock_` held, or cannot be queued.
+  HRESULT RunAsync(std::function<void()> task);
+
+  // Overlays.
+  HRESULT QVOverlayImpl(QVOverlayTask task, BSTR props, BSTR name);
+  HRESULT DrawOverlay(const QVOverlayTask& task);
+  // Takes a rate and a time where the frame has none of its own.
+  void CompleteTiming(double rate, const Q_TIME& time);
+  Q_VID_PROPS VideoProps();
+
+  // Conversion.
+  HRESULT ConvertItself(const Q_AV_PROPS& target, IQVFrame** result, BSTR props);
+  HRESULT ConvertAudioInto(IQVFrame& converted, const Q_AV_PROPS& target);
+  HRESULT ConvertAsBreak(const Q_AV_PROPS& target, IQVFrame** result, BSTR props, BSTR name);
+  // The picture side of QVAVPropsSet, under `frame_lock_`.
+  HRESULT ApplyVideoProps(const Q_VID_PROPS& requested);
 
   // Objects.
   void HandOutObject(ComPtr<IUnknown> stored, bool make_local, IUnknown** object);

@@ -3,14 +3,12 @@
 #include <string>
 
 #include "audio/gain.h"
+#include "frames/run_flags.h"
 #include "platform/result.h"
 #include "verdiq/bstr.h"
 
 namespace verdiq {
 namespace {
-
-// A break starts a new run only where the platform's two other bits of this mask are clear.
-constexpr int32_t kRunFlags = 0x31;
 
 struct MixInput {
   Bstr key;
@@ -27,7 +25,7 @@ HRESULT ReadMixInput(IQVFrame& frame, const std::u16string& key, MixInput* input
 
 // More than a frame's worth left in the queue would come out late, so it is dropped too.
 bool StartsRun(IQHostAudioMixer& mixer, const MixInput& input) {
-  if ((input.time.eFFlags & kRunFlags) == eQFF_Break) return true;
+  if (IsBreak(input.time.eFFlags)) return true;
   int32_t queued = 0;
   mixer.QueueSamplesGet(input.key, nullptr, &queued);
   return 0 < input.samples && input.samples < queued;
