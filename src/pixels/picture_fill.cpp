@@ -89,8 +89,10 @@ void Cover10BitRow(uint8_t* row, size_t bytes, const Pattern& pattern, int level
   }
 }
 
+bool HoldsColors(eQFCC format) { return IsConvertible(format) || IsPlanarPixelFormat(format); }
+
 void FillAtLevel(const PictureView& view, uint32_t color, int level) {
-  if (!IsConvertible(view.format)) return;
+  if (!HoldsColors(view.format)) return;
   for (int i = 0; i < PlaneCount(view.format); ++i) {
     const Pattern pattern = PatternOf(view.format, i, color);
     const size_t bytes = PlaneRowBytes(view, i);
@@ -113,7 +115,7 @@ HRESULT FillPictureColor(const Q_VID_PROPS& props, void* picture, uint32_t color
   if (!picture) return E_INVALIDARG;
   const double level = kFullLevel * opacity;
   if (!(level >= 1)) return S_FALSE;  // Also for NaN.
-  if (!IsConvertible(NormalizedVidProps(props).fccType)) return S_OK;
+  if (!HoldsColors(NormalizedVidProps(props).fccType)) return S_OK;
   const std::optional<PictureView> view = ViewPicture(props, picture);
   if (!view) return E_INVALIDARG;
   FillAtLevel(*view, color, static_cast<int>(std::min<double>(level, kFullLevel)));
