@@ -1,5 +1,8 @@
 #include "imaging/convert_frame.h"
 
+#include <algorithm>
+#include <random>
+
 #include "support/check.h"
 #include "support/reference_picture.h"
 
@@ -91,6 +94,33 @@ TEST(ConvertFrame, BlacksOutTheBars) {
     ASSERT_OK(convert(JobOf(tall, target)));
     EXPECT_TRUE(target.Shows([&](int x, int) { return across(x); }, 6));
   });
+}
+
+// A pixel that no step writes differs between two targets that started out different.
+TEST(ConvertFrame, WritesEveryPixelAtTinyAndOddSizes) {
+  std::mt19937 random(1);
+  const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+  const auto any_picture = [&] {
+    const eQFCC format = kTwelveFormats[below(12)];
+    const int width = 2 + below(20);
+    const int height = 2 + below(14);
+    ReferencePicture picture(format, width, below(2) ? height : -height);
+    picture.props.eInterlace =
+        height < 4 ? eQI_Progressive : static_cast<eQInterlace>(1 + below(3));
+    picture.props.eScaleType = static_cast<eQScaleType>(below(5));
+    return picture;
+  };
+  FrameConvertState state;
+  for (int i = 0; i < 3000; ++i) {
+    ReferencePicture source = any_picture();
+    ReferencePicture first = any_picture();
+    ReferencePicture second = first;
+    std::fill(second.bytes.begin(), second.bytes.end(), 0x20);
+    const int quality = below(20);
+    ASSERT_OK(ConvertFrameScaled(state, JobOf(source, first), quality));
+    ASSERT_OK(ConvertFrameScaled(state, JobOf(source, second), quality));
+    ASSERT_TRUE(first.Shows([&](int x, int y) { return second.At(x, y); }, 0)) << "case " << i;
+  }
 }
 
 TEST(ConvertFrame, ReportsWhatItCannotDo) {
