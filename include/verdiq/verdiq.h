@@ -7,6 +7,7 @@
 #include "verdiq/frame_factory.h"
 #include "verdiq/host_platform.h"
 #include "verdiq/keyer.h"
+#include "verdiq/module.h"
 #include "verdiq/node.h"
 #include "verdiq/props.h"
 #include "verdiq/results.h"

@@ -1,0 +1,189 @@
+// A whole Verdiq host: loads a picture, finds its key, keys it, and saves the results.
+#include <verdiq/verdiq.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using verdiq::Bstr;
+using verdiq::ComPtr;
+using verdiq::Query;
+
+constexpr char kUsage[] =
+    "usage: verdiq-demo [PICTURE] [--out DIR] [--background COLOUR_OR_FILE] [--point X,Y]";
+constexpr double kSpillStrength = 0.2;
+
+struct Point {
+  int x, y;
+};
+
+struct Options {
+  fs::path picture;
+  fs::path out = "build/demo";
+  fs::path background = "checker";
+  std::optional<Point> point;
+};
+
+void Check(HRESULT result, const std::string& what) {
+  if (SUCCEEDED(result)) return;
+  char code[16];
+  std::snprintf(code, sizeof code, " (0x%08X)", static_cast<unsigned>(result));
+  throw std::runtime_error("cannot " + what + code);
+}
+
+Point ParsePoint(const std::string& text) {
+  Point point{};
+  char more = 0;
+  if (std::sscanf(text.c_str(), "%9d,%9d%c", &point.x, &point.y, &more) != 2) {
+    throw std::runtime_error(kUsage);
+  }
+  return point;
+}
+
+Options ParseOptions(const std::vector<fs::path>& arguments) {
+  Options options;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string word = arguments[i].string();
+    const bool has_value = i + 1 < arguments.size();
+    if (word == "--out" && has_value) {
+      options.out = arguments[++i];
+    } else if (word == "--background" && has_value) {
+      options.background = arguments[++i];
+    } else if (word == "--point" && has_value) {
+      options.point = ParsePoint(arguments[++i].string());
+    } else if (!word.starts_with("--") && options.picture.empty()) {
+      options.picture = arguments[i];
+    } else {
+      throw std::runtime_error(kUsage);
+    }
+  }
+  return options;
+}
+
+ComPtr<IVerdiq> CreateKeyer() {
+  ComPtr<IClassFactory> factory;
+  Check(DllGetClassObject(CLSID_Verdiq, IID_IClassFactory, factory.PutVoid()), "load the module");
+  ComPtr<IVerdiq> keyer;
+  Check(factory->CreateInstance(nullptr, IID_IVerdiq, keyer.PutVoid()), "create a keyer");
+  // For one picture we want the result in the same call, not one call later.
+  Query<IQProps>(keyer)->PropsSet(Bstr(u"output.thread"), Bstr(u"false"));
+  return keyer;
+}
+
+ComPtr<IQFrame> LoadPicture(IQFrames_I& frames, const fs::path& path) {
+  ComPtr<IQFrame> frame;
+  // A bare name could also be taken for a colour.
+  Check(frames.FramesCreateFromFile(Bstr(fs::absolute(path).u16string()), frame.Put(), nullptr),
+        "read the picture " + path.string());
+  return frame;
+}
+
+ComPtr<IQFrame> DrawScene(IQFrames_I& frames) {
+  Q_VID_PROPS video{};
+  video.fccType = eQFCC_ARGB32;
+  video.nWidth = 1280;
+  video.nHeight = -720;  // The top row comes first.
+  const std::vector<uint32_t> pixels = verdiq::scene::PaintScene(video.nWidth, -video.nHeight);
+  ComPtr<IQFrame> frame;
+  Check(frames.FramesCreate(&video, verdiq::ToAddress(pixels.data()), frame.Put(), nullptr),
+        "make a frame");
+  return frame;
+}
+
+void FindKey(IQKey& editor, IQFrame& picture, const std::optional<Point>& point) {
+  Q_AV_PROPS props{};
+  Check(picture.FrameAVPropsGet(&props), "read the picture's size");
+  const int width = props.vidProps.nWidth;
+  const int height = std::abs(props.vidProps.nHeight);
+  ComPtr<IUnknown> shown;
+  if (point) {
+    if (point->x < 0 || point->x >= width || point->y < 0 || point->y >= height) {
+      throw std::runtime_error("the point lies outside the picture");
+    }
+    Check(editor.KeyAddPoint(point->x, point->y, Bstr(u"type=HLS"), shown.Put()), "key the point");
+    return;
+  }
+  // A block has to be a few pixels across before its colour can be judged.
+  const std::string blocks = std::to_string(std::clamp(std::min(width, height) / 4, 1, 48));
+  const Bstr detect_options(u"blocks=" + std::u16string(blocks.begin(), blocks.end()));
+  Check(editor.KeyDetect(detect_options, shown.Put()), "detect a key");
+}
+
+// The record switches spill suppression on; the slider gives its strength. Hands back the preview.
+ComPtr<IQFrame> SuppressSpill(IQKey& editor) {
+  CHROMA_KEY_RAW key{};
+  Check(editor.KeyRawGet(&key, nullptr), "read the key");
+  if (key.nKeysUsed == 0) throw std::runtime_error("found no green or blue screen in the picture");
+  const auto colour = static_cast<unsigned>(key.arrKeys[0].nValue);
+  std::printf("found a screen of hue %u degrees, lightness %u and saturation %u of 255\n",
+              (colour & 0xFF) * 360 / 255, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
+
+  key.bColorCancel = 1;
+  Check(editor.KeyRawSet(&key, nullptr), "change the key");
+  ComPtr<IUnknown> preview;
+  Check(editor.KeyAdjustSet(eCKA_Colors, kSpillStrength, preview.Put()), "draw the preview");
+  return Query<IQFrame>(preview);
+}
+
+void Run(const Options& options) {
+  ComPtr<IQFrames_I> frames;
+  Check(CreateFrameFactory(frames.Put()), "create a frame factory");
+  const bool own_scene = options.picture.empty();
+  const ComPtr<IQFrame> picture =
+      own_scene ? DrawScene(*frames) : LoadPicture(*frames, options.picture);
+
+  const ComPtr<IVerdiq> keyer = CreateKeyer();
+  Query<IQProps>(keyer)->PropsSet(Bstr(u"background"), Bstr(options.background.u16string()));
+  ComPtr<IQKey> editor;
+  Check(keyer->KeyGet(picture.Get(), editor.Put(), nullptr), "open the key");
+  ComPtr<IUnknown> background;
+  editor->KeyFrameGet(nullptr, background.Put());
+  if (!background)
+    throw std::runtime_error("cannot use the background " + options.background.string());
+
+  FindKey(*editor, *picture, options.point);
+  const ComPtr<IQFrame> preview = SuppressSpill(*editor);
+  Check(keyer->KeySet(editor.Get()), "set the key");
+
+  // A video host makes this call for every frame.
+  ComPtr<IQFrame> keyed;
+  Check(Query<IQPlugin>(keyer)->OnMediaReceive(0, nullptr, picture.Get(), keyed.Put()),
+        "key the picture");
+
+  fs::create_directories(options.out);
+  const auto write = [&](const char* name, const auto& save) {
+    const fs::path path = options.out / name;
+    Check(save(Bstr(path.u16string())), "write " + path.string());
+    std::printf("wrote %s\n", path.string().c_str());
+  };
+  if (own_scene) write("scene.png", [&](BSTR path) { return picture->FrameVideoSaveToFile(path); });
+  write("keyed.png", [&](BSTR path) { return keyed->FrameVideoSaveToFile(path); });
+  write("preview.png", [&](BSTR path) { return preview->FrameVideoSaveToFile(path); });
+  write("key.xml", [&](BSTR path) {
+    return Query<IQPersist>(keyer)->PersistSaveToFile(nullptr, path, nullptr);
+  });
+}
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) try {
+#else
+int main(int argc, char** argv) try {
+#endif
+  Run(ParseOptions({argv + 1, argv + argc}));
+  return EXIT_SUCCESS;
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "verdiq-demo: %s\n", error.what());
+  return EXIT_FAILURE;
+}
