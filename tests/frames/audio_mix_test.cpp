@@ -1,0 +1,126 @@
+#include <thread>
+
+#include "audio_frames.h"
+
+namespace verdiq {
+namespace {
+
+class AudioMix : public AudioFrames {
+ protected:
+  static HRESULT Gain(const TestFrame& target, const TestFrame& source, double db_start = 0,
+                      double db_end = 0, bool symmetric = false) {
+    return target.qv->QVAudioGain(source.qv.Get(), db_start, db_end, symmetric, nullptr);
+  }
+
+  static HRESULT MixAt(const TestFrame& target, int32_t* target_position, const TestFrame& source,
+                       int32_t* source_position, int32_t samples = -1, double db = 0) {
+    return target.qv->QVAudioMix(target_position, source.qv.Get(), source_position, samples, db, db,
+                                 false);
+  }
+};
+
+TEST_F(AudioMix, AddsUnderTheGainOfEachSide) {
+  const struct {
+    const char* name;
+    double db_start, db_end;
+    bool symmetric;
+    Shorts source, expected;
+  } cases[] = {
+      {"unit gain", 0, 0, false, {1, 32000, -32768, 4}, {4001, 32767, -32768, 4004}},
+      {"halves", kHalfDb, kHalfDb, true, Shorts(4, 800), {2400, 2400, -1600, 2400}},
+      {"fade-in", kSilenceDb, 0, false, Shorts(4, 800), {4000, 4200, -3600, 4600}},
+      {"cross-fade", kSilenceDb, 0, true, Shorts(4, 800), {4000, 3200, -1600, 1600}},
+      {"silence", kSilenceDb, kSilenceDb, true, Shorts(4, 800), {4000, 4000, -4000, 4000}},
+      {"gain limit of 32", 60, 60, false, {100}, {7200, 4000, -4000, 4000}},
+  };
+  for (const auto& c : cases) {
+    const TestFrame target = Make(AudioProps(1), {4000, 4000, -4000, 4000});
+    const TestFrame source = Make(AudioProps(1), c.source);
+    ASSERT_OK(Gain(target, source, c.db_start, c.db_end, c.symmetric));
+    EXPECT_EQ(AudioOf(target), c.expected) << c.name;
+    EXPECT_EQ(AudioOf(source), c.source) << c.name;
+  }
+}
+
+TEST_F(AudioMix, KeepsTheTargetsFormatAndMixesTheChannelsBothHave) {
+  const TestFrame stereo = Make(AudioProps(2), {1, 2});
+  ASSERT_OK(Gain(stereo, Make(AudioProps(1, kFloatBits), Floats{0.5f})));
+  EXPECT_EQ(AudioOf(stereo), (Shorts{16385, 2}));
+
+  const TestFrame mono = Make(AudioProps(1, kFloatBits), Floats{0.75f});
+  ASSERT_OK(Gain(mono, Make(AudioProps(2), {16384, 9})));
+  EXPECT_EQ(AudioOf<Floats>(mono), Floats{1.25f});
+}
+
+TEST_F(AudioMix, PositionsWalkThroughBothFrames) {
+  const TestFrame source = Make(AudioProps(1), {1, 2, 3, 4, 5});
+  const TestFrame target = Make(AudioProps(1), Shorts(4, 10));
+  int32_t to = 1;
+  int32_t from = 0;
+  ASSERT_OK(MixAt(target, &to, source, &from, 1));
+  EXPECT_EQ(std::pair(to, from), std::pair(2, 1));
+  ASSERT_OK(MixAt(target, &to, source, &from));
+  EXPECT_EQ(std::pair(to, from), std::pair(-1, 3));
+  EXPECT_EQ(AudioOf(target), (Shorts{10, 11, 12, 13}));
+  EXPECT_RESULT(MixAt(target, &to, source, &from), E_INVALIDARG);
+
+  const TestFrame empty = MakeEmptyFrame(*factory_);
+  to = INT32_MAX;
+  EXPECT_RESULT(MixAt(target, &to, source, &from), S_FALSE);
+  EXPECT_RESULT(MixAt(empty, &to, source, &from), E_INVALIDARG);
+  to = 2;
+  ASSERT_OK(MixAt(empty, &to, source, &from, -1, 20));
+  EXPECT_EQ(std::pair(to, from), std::pair(-1, -1));
+  EXPECT_EQ(AudioOf(empty), (Shorts{0, 0, 40, 50}));
+}
+
+TEST_F(AudioMix, SaysWhyNothingWasMixed) {
+  const TestFrame target = Make(AudioProps(1), {7});
+  int32_t negative = -1;
+  EXPECT_RESULT(MixAt(target, nullptr, {}, nullptr), E_INVALIDARG);
+  EXPECT_RESULT(MixAt(target, nullptr, target, &negative), E_INVALIDARG);
+  EXPECT_RESULT(MixAt(target, nullptr, target, nullptr, -1, NAN), E_INVALIDARG);
+  EXPECT_RESULT(MixAt(target, nullptr, target, nullptr, 0), S_FALSE);
+  EXPECT_RESULT(MixAt(target, nullptr, MakeEmptyFrame(*factory_), nullptr), S_FALSE);
+  EXPECT_RESULT(Gain(target, Make(AudioProps(1, 16, 44100), {1})), kInvalidMedia);
+  EXPECT_RESULT(Gain(target, {}), E_POINTER);
+  EXPECT_EQ(AudioOf(target), Shorts{7});
+}
+
+TEST_F(AudioMix, ASideWithoutAudioLeavesOnlyTheGainOfTheOther) {
+  const TestFrame target = MakeEmptyFrame(*factory_);
+  const TestFrame silent = MakeEmptyFrame(*factory_);
+  ASSERT_OK(Gain(target, Make(AudioProps(2), {800, -800}), kHalfDb, kHalfDb));
+  EXPECT_EQ(AudioOf(target), (Shorts{400, -400}));
+  EXPECT_RESULT(Gain(target, silent, 2 * kHalfDb, 2 * kHalfDb, false), S_FALSE);
+  EXPECT_RESULT(Gain(target, silent, 2 * kHalfDb, 2 * kHalfDb, true), S_FALSE);
+  EXPECT_EQ(AudioOf(target), (Shorts{300, -300}));
+  EXPECT_RESULT(Gain(target, silent, 6, 6, true), S_FALSE);
+  EXPECT_EQ(AudioOf(target), (Shorts{0, 0}));
+}
+
+TEST_F(AudioMix, AFrameMixesIntoItself) {
+  const TestFrame frame = Make(AudioProps(1), {1, 20, 300});
+  int32_t to = 1;
+  ASSERT_OK(MixAt(frame, &to, frame, nullptr));
+  EXPECT_EQ(AudioOf(frame), (Shorts{1, 21, 320}));
+}
+
+TEST_F(AudioMix, TwoFramesMixAndCopyIntoEachOtherAtOnce) {
+  const TestFrame first = Make(AudioProps(2), Shorts(960, 1000));
+  const TestFrame second = Make(AudioProps(2), Shorts(960, 1000));
+  const auto work = [](const TestFrame& from, const TestFrame& to) {
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_OK(Gain(to, from, kHalfDb, kHalfDb, true));
+      ASSERT_OK(from.qv->QVAudioCopyTo(Bstr(i % 2 ? u"1,0" : u""), to.qv.Get()));
+    }
+  };
+  std::thread other(work, first, second);
+  work(second, first);
+  other.join();
+  EXPECT_EQ(AudioOf(first), Shorts(960, 1000));
+  EXPECT_EQ(AudioOf(second), Shorts(960, 1000));
+}
+
+}  // namespace
+}  // namespace verdiq
