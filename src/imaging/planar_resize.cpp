@@ -20,8 +20,8 @@ void ResizePlane(Resizer& resizer, ConstPlane source, Plane target, int channels
 
 HRESULT ResizeRGB(PlanarScratch& scratch, ConstPictureView source, const PictureView& target,
                   Interpolation interpolation) {
-  // Between the two 4-byte formats the fourth byte is resized along with the colours.
-  if (IsSameFourCC(source.format, target.format)) source.format = target.format;
+  // ARGB32 serves as RGB32 as it is; the other way round, it must be made opaque.
+  if (source.format == eQFCC_ARGB32 && target.format == eQFCC_RGB32) source.format = eQFCC_RGB32;
   const WorkingFormat working = {
       EightBitFormatFor(IsRgb32(target.format) ? target.format : source.format)};
   RETURN_IF_FAILED(BringToFormat(source, working, scratch.source));
