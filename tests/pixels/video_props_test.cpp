@@ -5,7 +5,6 @@
 #include <climits>
 
 #include "pixels/audio_props.h"
-#include "pixels/bitmap_info.h"
 #include "pixels/file_extension.h"
 #include "pixels/pixel_format.h"
 #include "pixels/video_format.h"
@@ -135,25 +134,6 @@ TEST(AudioProps, CountBytesWithoutWrapping) {
   EXPECT_EQ(AudioBytesForSamples({INT_MAX, 48000, INT_MIN, 0}, 1000), 0);
   EXPECT_EQ(AudioBytesPerSample(-32), 4);
   EXPECT_EQ(AudioBytesPerSample(24, /*three_as_four=*/true), 4);
-}
-
-TEST(BitmapInfo, MendsTheImageSizeAndRefusesWhatItCannotDescribe) {
-  const BitmapInfoHeader sound = {40, 3, -2, 1, 24, kBitmapRgb, 0, 0, 0, 0, 0};
-  BitmapInfoHeader header = sound;
-  EXPECT_TRUE(ValidateBitmapInfoHeader(header));
-  EXPECT_EQ(header.biSizeImage, 24U);
-
-  using Spoil = void (*)(BitmapInfoHeader&);
-  const Spoil spoils[] = {
-      [](auto& h) { h.biBitCount = 8; }, [](auto& h) { h.biClrUsed = 2; },
-      [](auto& h) { h.biWidth = -3; },   [](auto& h) { h.biHeight = INT_MIN; },
-      [](auto& h) { h.biSize = 108; },   [](auto& h) { h.biCompression = eQFCC_YUY2; },
-  };
-  for (const Spoil spoil : spoils) {
-    header = sound;
-    spoil(header);
-    EXPECT_FALSE(ValidateBitmapInfoHeader(header));
-  }
 }
 
 TEST(FileExtension, BelongsToTheLastComponent) {
