@@ -73,6 +73,18 @@ HRESULT Save(Gdiplus::Bitmap* bitmap, const CLSID& encoder, std::vector<uint8_t>
   return stream->Read(file->data(), status.cbSize.LowPart, nullptr);
 }
 
+// Wine's encoder leaves out the block that names a GIF's transparent colour. Its place is in front
+// of the image, behind the screen's description and palette.
+void DeclareTransparency(uint8_t index, std::vector<uint8_t>* file) {
+  constexpr size_t kScreenFlags = 10;
+  constexpr size_t kScreenEnd = 13;
+  constexpr uint8_t kHasPalette = 0x80;
+  const size_t next = kScreenEnd + (file->at(kScreenFlags) & kHasPalette ? 3 * kPaletteSize : 0);
+  if (file->at(next) != ',') return;
+  const uint8_t control_block[] = {'!', 0xF9, 4, /*transparent*/ 1, 0, 0, index, 0};
+  file->insert(file->begin() + next, std::begin(control_block), std::end(control_block));
+}
+
 // Given full colour, GDI+ dithers to a fixed palette and drops the transparency.
 HRESULT SaveWithPalette(const Raster& picture, const CLSID& encoder, std::vector<uint8_t>* file) {
   const IndexedPicture indexed = ReduceToPalette(picture);
@@ -90,7 +102,9 @@ HRESULT SaveWithPalette(const Raster& picture, const CLSID& encoder, std::vector
                          rows.data());
   RETURN_IF_FAILED(
       ToResult(bitmap.SetPalette(reinterpret_cast<Gdiplus::ColorPalette*>(palette.data()))));
-  return Save(&bitmap, encoder, file);
+  RETURN_IF_FAILED(Save(&bitmap, encoder, file));
+  if (indexed.transparent_index) DeclareTransparency(*indexed.transparent_index, file);
+  return S_OK;
 }
 
 }  // namespace
