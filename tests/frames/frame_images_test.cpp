@@ -1,0 +1,176 @@
+// Image files and bitmaps through the frame and factory interfaces.
+#include "pixels/pixel_format.h"
+#include "support/frame_fixtures.h"
+#include "support/temp_folder.h"
+#ifndef _WIN32
+#include "verdiq/linux/bitmaps.h"
+#endif
+
+namespace verdiq {
+namespace {
+
+constexpr int kWidth = 38;
+constexpr int kHeight = 20;
+
+#ifdef _WIN32
+bool DeleteBitmap(int64_t bitmap) { return DeleteObject(FromAddress<void>(bitmap)); }
+
+int64_t Make24BitBitmap(const ReferencePicture& top_down) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = top_down.props.nWidth;
+  info.bmiHeader.biHeight = top_down.props.nHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* rows = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &rows, nullptr, 0);
+  std::ranges::copy(top_down.bytes, static_cast<uint8_t*>(rows));
+  return ToAddress(bitmap);
+}
+#else
+bool DeleteBitmap(int64_t bitmap) { return DeleteMemoryBitmap(bitmap); }
+
+int64_t Make24BitBitmap(const ReferencePicture& top_down) {
+  return CreateMemoryBitmap(top_down.props.nWidth, -top_down.props.nHeight, 24,
+                            top_down.bytes.data());
+}
+#endif
+
+class FrameImagesTest : public testing::Test {
+ protected:
+  TestFrame Load(std::u16string_view path, std::u16string_view props = {}) {
+    ComPtr<IQVFrame> frame;
+    Require(Query<IQVFactory>(factory_)->QVCreateFromFile(Bstr(path), frame.Put(), Bstr(props)));
+    return frame;
+  }
+
+  TestFrame FromBitmap(int64_t bitmap) {
+    ComPtr<IQVFrame> frame;
+    Require(Query<IQVFactory>(factory_)->QVCreateFromMemory(bitmap, frame.Put(), nullptr));
+    return frame;
+  }
+
+  TestFrame MakeRamps(eQFCC format, int height = kHeight) {
+    return MakeFrame(*factory_, format, kWidth, height, ramps_);
+  }
+
+  const ComPtr<IQFrames_I> factory_ = MakeFactory();
+  const Painter ramps_ = Ramps(kWidth, kHeight);
+  const TempFolder folder_;
+  const std::u16string png_ = folder_ / u"a.png";
+};
+
+TEST_F(FrameImagesTest, FilesAndBitmapsShowTheFrameTheRightWayUp) {
+  for (const eQFCC format : kTwelveFormats) {
+    const bool rgb = IsRGBPixelFormat(format);
+    for (const int height : {kHeight, rgb ? -kHeight : kHeight}) {
+      SCOPED_TRACE(FormatName(format) + " " + std::to_string(height));
+      const TestFrame frame = MakeRamps(format, height);
+      const int tolerance = rgb ? 1 : 12;
+
+      int32_t bitmap = 0;
+      ASSERT_OK(frame.qv->QVVideoGetHbitmap(&bitmap));
+      EXPECT_TRUE(FromBitmap(bitmap).Picture().Shows(ramps_, tolerance));
+      EXPECT_TRUE(DeleteBitmap(bitmap));
+
+      if (format == eQFCC_r210) continue;
+      for (const std::u16string& path : {png_, folder_ / u"a.bmp"}) {
+        ASSERT_OK(frame.qv->QVVideoSaveToFile(Bstr(path)));
+        EXPECT_TRUE(Load(path).Picture().Shows(ramps_, tolerance));
+      }
+    }
+  }
+}
+
+TEST_F(FrameImagesTest, PropsChooseFormatRowOrderAndAudio) {
+  ASSERT_OK(MakeRamps(eQFCC_RGB24)->FrameVideoSaveToFile(Bstr(png_)));
+  const struct {
+    std::u16string_view props;
+    eQFCC format;
+    int height;
+  } kCases[] = {
+      {u"", eQFCC_ARGB32, -kHeight},
+      {u"bottom-top=true", eQFCC_ARGB32, kHeight},
+      {u"pixel_format=RGB24", eQFCC_RGB24, -kHeight},
+      {u"pixel_format=UYVY bottom-top=true", eQFCC_UYVY, kHeight},
+  };
+  for (const auto& wanted : kCases) {
+    const TestFrame frame = Load(png_, wanted.props);
+    EXPECT_EQ(frame.VideoProps().fccType, wanted.format);
+    EXPECT_EQ(frame.VideoProps().nHeight, wanted.height);
+    EXPECT_TRUE(frame.Picture().Shows(ramps_, 8));
+  }
+  EXPECT_EQ(Load(png_, u"audio_samples=10").Info().audio_size, 40);
+}
+
+TEST_F(FrameImagesTest, CutIsSavedWithoutShearAndBmpKeepsItsBytes) {
+  const tagRECT rect{8, 4, 24, 14};
+  ComPtr<IQFrame> cut;
+  ASSERT_OK(MakeRamps(eQFCC_ARGB32, -kHeight)->FrameCut(0, &rect, cut.Put()));
+  for (const std::u16string& path : {png_, folder_ / u"a.bmp"}) {
+    ASSERT_OK(cut->FrameVideoSaveToFile(Bstr(path)));
+    EXPECT_TRUE(Load(path).Picture().Shows([&](int x, int y) { return ramps_(x + 8, y + 4); }, 0));
+  }
+
+  const TestFrame odd = MakeFrame(*factory_, eQFCC_ARGB32, 1, -1, Solid({'R', 'G', 'B', '!'}));
+  ASSERT_OK(odd->FrameVideoSaveToFile(Bstr(folder_ / u"a.bmp")));
+  constexpr char kFile[] =
+      "BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\1\0\0\0\xFF\xFF\xFF\xFF\1\0\x20\0\0\0\0\0\4\0\0\0"
+      "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0BGR!";
+  EXPECT_EQ(ReadFileText(folder_ / u"a.bmp"), std::string(kFile, sizeof(kFile) - 1));
+}
+
+TEST_F(FrameImagesTest, ColourNameMakesASolidFrame) {
+  const TestFrame red = Load(u"red");
+  EXPECT_EQ(red.VideoProps().eVideoFormat, eQVF_NTSC);
+  EXPECT_EQ(red.VideoProps().nHeight, -486);
+  EXPECT_TRUE(red.Picture().Shows(Solid({255, 0, 0}), 0));
+  EXPECT_TRUE(Load(u"#00F", u"pixel_format=YUY2").Picture().Shows(Solid({0, 0, 255}), 2));
+}
+
+TEST_F(FrameImagesTest, BitmapOf24BitsStaysRgb24UntilItIsDeleted) {
+  const int64_t bitmap = Make24BitBitmap({eQFCC_RGB24, kWidth, -kHeight, ramps_});
+  const TestFrame frame = FromBitmap(bitmap);
+  EXPECT_EQ(frame.VideoProps().fccType, eQFCC_RGB24);
+  EXPECT_TRUE(frame.Picture().Shows(ramps_, 0));
+
+  ASSERT_TRUE(DeleteBitmap(bitmap));
+  ComPtr<IQFrame> none;
+  EXPECT_RESULT(factory_->FramesCreateFromMemory(bitmap, none.Put(), nullptr), E_INVALIDARG);
+}
+
+TEST_F(FrameImagesTest, FailedLoadsSayWhy) {
+  ComPtr<IQFrame> frame;
+  for (const char16_t* missing : {u"", u"nothing", u"01.png", u"./red"}) {
+    EXPECT_RESULT(factory_->FramesCreateFromFile(Bstr(missing), frame.Put(), nullptr),
+                  kFileNotFound);
+  }
+  WriteFileText(png_, "not a picture");
+  EXPECT_RESULT(factory_->FramesCreateFromFile(Bstr(png_), frame.Put(), nullptr), E_INVALIDARG);
+  EXPECT_RESULT(factory_->FramesCreateFromFile(Bstr(png_), nullptr, nullptr), E_POINTER);
+  ASSERT_OK(MakeRamps(eQFCC_RGB24)->FrameVideoSaveToFile(Bstr(png_)));
+  EXPECT_RESULT(factory_->FramesCreateFromFile(Bstr(png_), frame.Put(), Bstr(u"pixel_format=I420")),
+                kNoConverter);
+}
+
+TEST_F(FrameImagesTest, FailedSavesSayWhyAndLeaveTheOldFile) {
+  const std::u16string path = folder_ / u"a.jpg";
+  WriteFileText(path, "old");
+  EXPECT_RESULT(MakeEmptyFrame(*factory_)->FrameVideoSaveToFile(Bstr(path)), kEmpty);
+  EXPECT_RESULT(MakeRamps(eQFCC_r210)->FrameVideoSaveToFile(Bstr(path)), kNotSupported);
+
+  const TestFrame frame = MakeRamps(eQFCC_ARGB32);
+  EXPECT_RESULT(frame->FrameVideoSaveToFile(Bstr(folder_ / u"missing/a.png")), kPathNotFound);
+  Q_VID_PROPS larger = frame.VideoProps();
+  larger.nHeight *= 1000;
+  frame.SetVideoProps(larger);
+  EXPECT_RESULT(frame->FrameVideoSaveToFile(Bstr(path)), kInvalidMedia);
+
+  const TestFrame too_wide = MakeFrame(*factory_, eQFCC_RGB24, 70000, 1, Solid({0, 0, 0}));
+  EXPECT_RESULT(too_wide->FrameVideoSaveToFile(Bstr(path)), E_FAIL);
+  EXPECT_EQ(ReadFileText(path), "old");
+  EXPECT_EQ(folder_.CountEntries(), 1);
+}
+
+}  // namespace
+}  // namespace verdiq
