@@ -40,21 +40,14 @@ DetectOptions ReadDetectOptions(const XMLNodePtr& call, const XMLNodePtr& own) {
   return options;
 }
 
-// The grid is laid from the first row in memory, whichever way up the picture is.
-Plane InMemoryOrder(const FramePicture& picture) {
-  const Plane displayed = picture.view.planes[0];
-  return IsBottomUp(picture.props) ? displayed.Flipped() : displayed;
-}
-
 // The marked detection picture as an RGB32 frame of the sample's shape.
 HRESULT MakeBlockMap(ConstPlane marked, eCK_Type model, const Q_VID_PROPS& sample, IUnknown** map) {
-  Q_VID_PROPS props = VidPropsInFormat(sample, eQFCC_RGB32);
-  props.nHeight = sample.nHeight;
+  const Q_VID_PROPS props = VidPropsInFormat(sample, eQFCC_RGB32);
   ComPtr<IQFrame> frame;
   RETURN_IF_FAILED(FactoryCreateFrame(&props, 0, frame.Put(), nullptr));
   FramePicture picture;
   RETURN_IF_FAILED(GetFramePicture(frame.Get(), PictureAccess::kWrite, &picture));
-  ConvertFromModel(model, marked, InMemoryOrder(picture));
+  ConvertFromModel(model, marked, picture.view.planes[0]);
   return QueryInto(frame, map);
 }
 
@@ -80,7 +73,7 @@ HRESULT CCoQKeyValue::KeyDetect(BSTR props_list, IUnknown** result) noexcept {
 
     FramePicture sample;
     RETURN_IF_FAILED(frames_.GetSamplePicture(&sample));
-    const ConstPlane rgb = InMemoryOrder(sample);
+    const ConstPlane rgb = sample.view.planes[0];
     const Plane picture = detection_picture_.Shape(rgb.width, rgb.height, kModelPixelBytes);
     ConvertToModel(options.model, rgb, picture);
 

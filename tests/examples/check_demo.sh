@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# check_demo.sh COMMAND... runs the example host as a user would.
+set -euo pipefail
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+cd "$folder"
+export VERDIQ_REGISTRY_DIR=$folder/settings
+demo=("$@")
+
+refuses() {
+  local message=$1 output
+  if output=$("${demo[@]}" "${@:2}" --out refused 2>&1); then return 1; fi
+  echo "$output"
+  [[ $output == *"$message"* && $output != *$'\n'* && ! -e refused ]]
+}
+
+"${demo[@]}" --out own
+grep -q "keys='1'.*color_cancel='true'" own/key.xml
+
+# From its file, the scene gives the same key and the same picture.
+"${demo[@]}" own/scene.png --out file --background Red
+cmp own/key.xml file/key.xml
+cmp own/keyed.png file/keyed.png
+if cmp -s own/preview.png file/preview.png; then exit 1; fi
+
+"${demo[@]}" own/scene.png --out point --point 200,300 --background own/scene.png
+grep -q "delta='0x0A0A0A0A'" point/key.xml
+
+refuses 'cannot read the picture' own/key.xml
+refuses 'cannot read the picture' red
+refuses 'no green or blue screen' file/preview.png
+refuses 'usage' --point 5

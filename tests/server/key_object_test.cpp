@@ -1,0 +1,268 @@
+// Finding and editing a key through the built module.
+#include <cmath>
+#include <thread>
+
+#include "server/test_host.h"
+#include "support/stub_frame.h"
+#include "support/temp_folder.h"
+
+namespace verdiq {
+namespace {
+
+// The mean of each of the default edge pass's two rounds truncates 255 by one.
+constexpr int kSolid = 253;
+constexpr Rgba kBlue = {30, 60, 210};
+
+// Green above red, with blue at the right.
+Rgba Patches(int x, int y) { return x >= 48 ? kBlue : y < 16 ? kGreen : kRed; }
+
+class KeyObjectTest : public HostTest {
+ protected:
+  // Without a background, so that a preview is the keyed sample.
+  void Open(const TestFrame& sample) { editor_ = keyer_.Edit(sample, u"background=none"); }
+
+  CHROMA_KEY_RAW Key() const {
+    CHROMA_KEY_RAW key{};
+    Require(editor_->KeyRawGet(&key, nullptr));
+    return key;
+  }
+  double Slider(eCK_Adjust which) const {
+    double value = -1;
+    Require(editor_->KeyAdjustGet(which, &value));
+    return value;
+  }
+  ReferencePicture Shown() const { return TestFrame(shown_).Picture(); }
+
+  TestKeyer keyer_;
+  ComPtr<IQKey> editor_;
+  ComPtr<IUnknown> shown_;
+};
+
+// The share of the pixels of a rectangle that have the given alpha.
+double ShareWithAlpha(const ReferencePicture& picture, const RECT& area, int alpha) {
+  int count = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) count += picture.At(x, y).a == alpha;
+  }
+  return static_cast<double>(count) / ((area.right - area.left) * (area.bottom - area.top));
+}
+
+TEST_F(KeyObjectTest, DetectionClearsAnUnevenScreenInEachModelAndKeepsTheSubject) {
+  const std::pair<const char16_t*, eCK_Type> models[] = {
+      {u"type=rgb", eCKT_RGB}, {u"type=unknown", eCKT_HLS}, {u"type=YUV", eCKT_YUV}};
+  for (const scene::Colour& screen : {scene::kGreenScreen, scene::kBlueScreen}) {
+    const TestFrame scene = Scene(screen);
+    for (const auto& [options, type] : models) {
+      SCOPED_TRACE(testing::Message() << "type " << type << ", screen green " << screen[1]);
+      Open(scene);
+      ASSERT_OK(editor_->KeyDetect(Bstr(options), shown_.Put()));
+      ASSERT_OK(keyer_.keyer->KeySet(editor_.Get()));
+      EXPECT_EQ(keyer_.Key().eType, type);
+      const ReferencePicture keyed = keyer_.Keyed(scene).Picture();
+      EXPECT_GT(ShareWithAlpha(keyed, {0, 0, 70, kSceneHeight}, 0), 0.99);
+      EXPECT_GT(ShareWithAlpha(keyed, {310, 0, kSceneWidth, kSceneHeight}, 0), 0.99);
+      EXPECT_GT(ShareWithAlpha(keyed, {175, 50, 210, 95}, kSolid), 0.99);             // The face.
+      EXPECT_GT(ShareWithAlpha(keyed, {130, 160, 250, kSceneHeight}, kSolid), 0.99);  // The body.
+    }
+  }
+}
+
+TEST_F(KeyObjectTest, TheBlockMapBrightensTheBlocksTakenAndTheKeyHasTheDefaults) {
+  Open(Paint(Patches, 64, 32));
+  ASSERT_OK(editor_->KeyDetect(Bstr(u"type=RGB blocks=4 max_keys=4 key_diff=0.9"), shown_.Put()));
+  EXPECT_TRUE(Shown().Shows(
+      [](int x, int y) {
+        return x >= 48 ? Rgba{94, 124, 255} : y < 16 ? Rgba{104, 255, 124} : kRed;
+      },
+      0));
+  const CHROMA_KEY_RAW expected = {eCKT_RGB,
+                                   2,
+                                   {{0x3CC828, 0x01010101, 26, 0, 0, 0, 0, 0, 0, 0},
+                                    {0xD23C1E, 0x01010101, 26, 0, 0, 0, 0, 0, 0, 0}},
+                                   102,
+                                   230,
+                                   3,
+                                   0,
+                                   0,
+                                   0};
+  EXPECT_EQ(RecordBytes(Key()), RecordBytes(expected));
+
+  // At the default distance the second screen is turned down.
+  ASSERT_OK(editor_->KeyDetect(Bstr(u"type=RGB blocks=4 max_keys=4"), shown_.Put()));
+  EXPECT_EQ(Key().nKeysUsed, 1);
+}
+
+TEST_F(KeyObjectTest, DetectionWithoutAScreenOrAGridLeavesTheKey) {
+  keyer_.SetKey(KeyFor(kGreen));
+  keyer_.Set(u"detect.blocks", u"0");
+  Open(Paint(Solid(kRed)));
+  const auto before = RecordBytes(Key());
+  EXPECT_RESULT(editor_->KeyDetect(nullptr, shown_.Put()), E_INVALIDARG);
+  EXPECT_OK(editor_->KeyDetect(Bstr(u"blocks=4 threshold=2147483647"), shown_.Put()));
+  EXPECT_EQ(RecordBytes(Key()), before);
+
+  // Only the second call was a step; the one before it is the opening of the key.
+  ASSERT_OK(editor_->KeyStepBack(2, shown_.Put()));
+  EXPECT_EQ(Key().nKeysUsed, 0);
+  EXPECT_OK(editor_->KeyDetect(Bstr(u"blocks=2147483647"), shown_.Put()));
+}
+
+TEST_F(KeyObjectTest, PointsCountFromTheTopInEachModel) {
+  for (const char16_t* options : {u"type=RGB", u"type=HLS", u"type=YUV"}) {
+    for (const int height : {-32, 32}) {
+      Open(Paint(Patches, 64, height));
+      EXPECT_OK(editor_->KeyAddPoint(-5, -5, Bstr(options), shown_.Put()));
+      EXPECT_EQ(Shown().At(8, 4).a, 0);
+      EXPECT_EQ(Shown().At(8, 28).a, kSolid);
+      EXPECT_RESULT(editor_->KeyAddPoint(3, 3, nullptr, shown_.Put()), S_FALSE);
+
+      EXPECT_OK(editor_->KeyAddPoint(999, 0, Bstr(u"force_point=true"), shown_.Put()));
+      EXPECT_OK(editor_->KeyExcludePoint(3, 3, Bstr(u"max_keys=2"), shown_.Put()));
+      EXPECT_EQ(Key().nKeysUsed, 3);
+      EXPECT_EQ(Shown().At(8, 4).a, kSolid);
+      EXPECT_EQ(Shown().At(56, 4).a, 0);
+    }
+  }
+}
+
+TEST_F(KeyObjectTest, ARectangleAddsAllItsColoursAsOneStep) {
+  const auto shaded = [](int x, int y) {
+    return x < 48 && y < 16 ? Rgba{20 + 4 * y, 120 + 2 * x, 60} : Patches(x, y);
+  };
+  for (const char16_t* options : {u"", u"max_keys=1"}) {
+    Open(Paint(shaded));
+    ASSERT_OK(editor_->KeyAdjustSet(eCKA_Smooth, 0, shown_.Put()));
+    ASSERT_OK(editor_->KeyAddPoint(56, 4, nullptr, shown_.Put()));
+    ASSERT_OK(editor_->KeyAddRect(48, 16, 0, 0, Bstr(options), shown_.Put()));
+    EXPECT_EQ(ShareWithAlpha(Shown(), {0, 0, 64, 16}, 0), 1.0);
+    EXPECT_EQ(Shown().At(8, 28).a, 255);
+    ASSERT_OK(editor_->KeyStepBack(1, shown_.Put()));
+    EXPECT_EQ(Shown().At(24, 8).a, 255);
+    EXPECT_EQ(Shown().At(56, 4).a, 0);
+  }
+}
+
+TEST_F(KeyObjectTest, SlidersMoveTheRecordAndBack) {
+  Open(Paint(Patches));
+  ASSERT_OK(editor_->KeyAddPoint(0, 0, nullptr, shown_.Put()));
+  ASSERT_OK(editor_->KeyAdjustSet(eCKA_Power_B_S_V, 1, shown_.Put()));
+  ASSERT_OK(editor_->KeyAdjustSet(eCKA_Power, 0.5, shown_.Put()));
+  EXPECT_EQ(Key().arrKeys[0].nDelta, 0x0A2A1F1F);  // 10 + 32, and twice 10 + 21.
+  ASSERT_OK(editor_->KeyAdjustSet(eCKA_Power, 0, shown_.Put()));
+  EXPECT_EQ(Key().arrKeys[0].nDelta, 0x0A0A0A0A);
+
+  ASSERT_OK(editor_->KeyAdjustSet(eCKA_Colors, 0.4, shown_.Put()));
+  EXPECT_EQ(Key().arrKeys[0].nCancelRange, 102);
+  EXPECT_EQ(Key().arrKeys[0].nCancelLuma, -5);
+  EXPECT_OK(editor_->KeyAdjustSet(eCKA_Smooth, 1e300, shown_.Put()));
+  EXPECT_RESULT(editor_->KeyAdjustSet(eCKA_Colors, NAN, shown_.Put()), E_INVALIDARG);
+  EXPECT_EQ(Slider(eCKA_Colors), 0.4);
+  EXPECT_EQ(Slider(eCKA_KeyType), -1);
+}
+
+TEST_F(KeyObjectTest, ARunOfEditsIsUndoneToItsStartAndRedoneToItsEnd) {
+  Open(Paint(Patches));
+  EXPECT_RESULT(editor_->KeyStepFwd(1, shown_.Put()), E_UNEXPECTED);
+  std::vector<std::vector<uint8_t>> states = {RecordBytes(Key())};
+  const auto record = [&](HRESULT result) {
+    EXPECT_OK(result);
+    states.push_back(RecordBytes(Key()));
+  };
+  record(editor_->KeyDetect(Bstr(u"blocks=4"), shown_.Put()));
+  record(editor_->KeyExcludePoint(0, 31, nullptr, shown_.Put()));
+  record(editor_->KeyAdjustSet(eCKA_Power, 0.3, shown_.Put()));
+  record(editor_->KeyReset(shown_.Put()));
+  EXPECT_EQ(states.back(), RecordBytes(CHROMA_KEY_RAW{}));
+
+  for (int state = 3; state >= 0; --state) {
+    ASSERT_OK(editor_->KeyStepBack(1, shown_.Put()));
+    EXPECT_EQ(RecordBytes(Key()), states[state]);
+  }
+  ASSERT_OK(editor_->KeyStepFwd(2, shown_.Put()));
+  EXPECT_EQ(RecordBytes(Key()), states[2]);
+  ASSERT_OK(editor_->KeyStepFwd(INT32_MAX, shown_.Put()));
+  EXPECT_EQ(RecordBytes(Key()), states[4]);
+
+  // An edit after a step back ends what could have been redone.
+  ASSERT_OK(editor_->KeyStepBack(2, shown_.Put()));
+  ASSERT_OK(editor_->KeyAdjustSet(eCKA_Smooth, 0, shown_.Put()));
+  EXPECT_RESULT(editor_->KeyStepFwd(1, shown_.Put()), E_UNEXPECTED);
+  ASSERT_OK(editor_->KeyStepBack(0, shown_.Put()));
+  EXPECT_EQ(RecordBytes(Key()), states[2]);
+}
+
+TEST_F(KeyObjectTest, TheHistoryKeeps512StepsAlsoOfTwoThreads) {
+  Open(Paint(Patches, 8, 4));
+  const auto slide = [&](eCK_Adjust which) {
+    for (int step = 1; step <= 300; ++step) {
+      ComPtr<IUnknown> preview;
+      EXPECT_OK(editor_->KeyAdjustSet(which, step, preview.Put()));
+    }
+  };
+  std::thread other(slide, eCKA_Power);
+  slide(eCKA_Colors);
+  other.join();
+  EXPECT_EQ(Slider(eCKA_Power) + Slider(eCKA_Colors), 600);
+  ASSERT_OK(editor_->KeyStepBack(INT32_MAX, shown_.Put()));
+  EXPECT_EQ(Slider(eCKA_Power) + Slider(eCKA_Colors), 600 - 512);
+}
+
+TEST_F(KeyObjectTest, ARawKeyIsSortedAndEachRangeKeepsItsFloor) {
+  editor_ = BuiltModule::Shared().Create<IQKey>(CLSID_QKey);
+  CHROMA_KEY_RAW key = KeyFor(kRed);
+  key.arrKeys[0].nReverseKey = 1;
+  key.arrKeys[1] = KeyFor(kGreen).arrKeys[0];
+  key.arrKeys[1].nAlpha = 90;
+  key.nKeysUsed = 2;
+  ASSERT_OK(editor_->KeyRawSet(&key, nullptr));
+  EXPECT_EQ(Key().arrKeys[0].nValue, key.arrKeys[1].nValue);
+  EXPECT_EQ(Key().arrKeys[0].nAlpha, 90);
+  EXPECT_EQ(Key().arrKeys[1].nSmoothRange, 13);
+
+  ASSERT_OK(keyer_.keyer->KeySet(editor_.Get()));
+  EXPECT_EQ(keyer_.Key().nKeysUsed, 2);
+  ASSERT_OK(keyer_.keyer->KeySet(nullptr));
+  EXPECT_EQ(RecordBytes(keyer_.Key()), RecordBytes(CHROMA_KEY_RAW{}));
+}
+
+TEST_F(KeyObjectTest, WithoutASampleEachEditSaysSoAndABadOneLeavesTheOld) {
+  EXPECT_RESULT(keyer_.keyer->KeyGet(nullptr, editor_.Put(), nullptr), kNoFrame);
+  editor_ = BuiltModule::Shared().Create<IQKey>(CLSID_QKey);
+  EXPECT_RESULT(editor_->KeyDetect(nullptr, shown_.Put()), E_INVALIDARG);
+  EXPECT_RESULT(editor_->KeyAddPoint(0, 0, nullptr, shown_.Put()), kNoFrame);
+  EXPECT_RESULT(editor_->KeyAdjustSet(eCKA_Power, 1, shown_.Put()), kNoFrame);
+
+  ASSERT_OK(editor_->KeyFrameSet(Paint(Patches).Get(), nullptr));
+  EXPECT_RESULT(editor_->KeyFrameSet(editor_.Get(), nullptr), E_NOINTERFACE);
+  EXPECT_RESULT(editor_->KeyFrameSet(StubFrame::Make().Get(), nullptr), StubFrame::kFailure);
+  ASSERT_OK(editor_->KeyFrameGet(shown_.Put(), nullptr));
+  EXPECT_TRUE(Shown().Shows(Patches, 0));
+}
+
+TEST_F(KeyObjectTest, PreviewsLieUprightOverEachKindOfBackground) {
+  const TempFolder folder;
+  const Rgba yellow = {250, 240, 10};
+  const Painter two_tone = [&](int, int y) { return y < 8 ? yellow : kBlue; };
+  ASSERT_OK(Paint(two_tone)->FrameVideoSaveToFile(Bstr(folder / u"back.png")));
+  const Painter checker = [](int x, int y) {
+    return (x / 20 + y / 20) % 2 ? Rgba{80, 80, 80} : Rgba{200, 200, 200};
+  };
+  const std::pair<std::u16string, Painter> cases[] = {
+      {u"", checker},
+      {u"background=Blue", Solid({0, 0, 255})},
+      {u"background='" + folder / u"back.png" + u"'", two_tone}};
+
+  keyer_.SetKey(KeyFor(kGreen));
+  for (const int height : {-32, 32}) {
+    keyer_.Keyed(Paint(Patches, 64, height));  // The last input is the sample, and gives the size.
+    for (const auto& test_case : cases) {
+      ASSERT_OK(keyer_.Edit({}, test_case.first)->KeyFrameGet(shown_.Put(), nullptr));
+      EXPECT_TRUE(Shown().Shows(
+          [&](int x, int y) { return x < 48 && y < 16 ? test_case.second(x, y) : Patches(x, y); },
+          1));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace verdiq

@@ -1,0 +1,206 @@
+// A frame's way through the built module.
+#include <algorithm>
+#include <mutex>
+#include <numeric>
+#include <thread>
+
+#include "platform/event.h"
+#include "platform/registry.h"
+#include "server/test_host.h"
+#include "support/stub_frame.h"
+
+namespace verdiq {
+namespace {
+
+// A red subject in the top left quarter of a green screen.
+Painter SubjectOn(Rgba screen) {
+  return [screen](int x, int y) { return x < 32 && y < 16 ? kRed : screen; };
+}
+
+class KeyerTest : public HostTest {
+ protected:
+  TestFrame Numbered(int64_t number) const {
+    const TestFrame frame = Paint(SubjectOn(kGreen));
+    const Q_TIME time{number, number + 1, {}, eQFF_None};
+    Require(frame->FrameTimeSet(&time));
+    return frame;
+  }
+  static int64_t NumberOf(const TestFrame& frame) { return frame.Info().time.rtStartTime; }
+};
+
+TEST_F(KeyerTest, KeysEveryFormatUprightAndLeavesItsInput) {
+  const TestKeyer keyer;
+  keyer.SetKey(KeyFor(kGreen));
+  for (const eQFCC format : kTwelveFormats) {
+    SCOPED_TRACE(FormatName(format));
+    const TestFrame input = Paint(SubjectOn(kGreen), 96, 32, format);
+    const std::vector<uint8_t> before = input.Picture().bytes;
+    const TestFrame keyed = keyer.Keyed(input);
+    EXPECT_EQ(keyed.VideoProps().fccType, eQFCC_ARGB32);
+    // The two rows at the subject's lower edge share their chroma in 4:2:0.
+    const ReferencePicture result = keyed.Picture();
+    const auto expected = [&](int x, int y) {
+      return y == 15 || y == 16 ? result.At(x, y) : SubjectOn(kClear)(x, y);
+    };
+    EXPECT_TRUE(result.Shows(expected, 4));
+    EXPECT_EQ(input.Picture().bytes, before);
+  }
+}
+
+TEST_F(KeyerTest, TheOutputThreadHandsEachFrameBackOneCallLater) {
+  const TestKeyer keyer(true);
+  keyer.SetKey(KeyFor(kGreen));
+  IQFrame* const untouched = FromAddress<IQFrame>(8);
+  IQFrame* first = untouched;
+  EXPECT_RESULT(keyer.plugin->OnMediaReceive(0, nullptr, Numbered(0).Get(), &first), S_FALSE);
+  EXPECT_EQ(first, untouched);
+  for (int number = 1; number < 4; ++number) {
+    const TestFrame keyed = keyer.Keyed(Numbered(number));
+    EXPECT_EQ(NumberOf(keyed), number - 1);
+    EXPECT_TRUE(keyed.Picture().Shows(SubjectOn(kClear), 0));
+  }
+
+  // The frame in flight waits out a spell on the caller's thread.
+  keyer.Set(u"output.thread", u"false");
+  EXPECT_EQ(NumberOf(keyer.Keyed(Numbered(4))), 4);
+  keyer.Set(u"output.thread", u"true");
+  EXPECT_EQ(NumberOf(keyer.Keyed(Numbered(5))), 3);
+}
+
+TEST_F(KeyerTest, AFrameThatFindsTheKeyerBusyForASecondIsDropped) {
+  Event proceed(Event::Kind::kManualReset);
+  const TestKeyer keyer(true);
+  const ComPtr<IQFrame> slow =
+      StubFrame::Make([&, real = Numbered(1)](IQFrame** clone, eQFrameClone mask, eQFCC format) {
+        proceed.Wait();
+        return real->FrameClone(clone, mask, format);
+      });
+  ComPtr<IQFrame> result;
+  EXPECT_RESULT(keyer.Receive(slow.Get(), &result), S_FALSE);
+  EXPECT_RESULT(keyer.Receive(Numbered(2).Get(), &result), S_FALSE);
+  proceed.Set();
+  EXPECT_EQ(NumberOf(keyer.Keyed(Numbered(3))), 1);
+  EXPECT_EQ(NumberOf(keyer.Keyed(Numbered(4))), 3);
+}
+
+TEST_F(KeyerTest, TwoHostThreadsAndASwitchingPathGetEachResultOnce) {
+  constexpr int kFrames = 120;
+  const TestKeyer keyer(true);
+  keyer.SetKey(KeyFor(kGreen));
+  std::mutex mutex;
+  std::vector<int64_t> received;
+  const auto feed = [&](int first) {
+    for (int number = first; number < kFrames; number += 2) {
+      keyer.Set(u"output.thread", number % 3 ? u"true" : u"false");
+      keyer.Set(u"process.threads", number % 5 ? u"2" : u"3");
+      ComPtr<IQFrame> result;
+      if (keyer.Receive(Numbered(number).Get(), &result) != S_OK) continue;
+      EXPECT_TRUE(TestFrame(result).Picture().Shows(SubjectOn(kClear), 0));
+      const std::lock_guard guard(mutex);
+      received.push_back(NumberOf(result));
+    }
+  };
+  std::thread other(feed, 1);
+  feed(0);
+  other.join();
+  keyer.Set(u"output.thread", u"true");
+  received.push_back(NumberOf(keyer.Keyed(Numbered(kFrames))));
+
+  std::vector<int64_t> sent(kFrames);
+  std::iota(sent.begin(), sent.end(), 0);
+  std::sort(received.begin(), received.end());
+  EXPECT_EQ(received, sent);
+}
+
+TEST_F(KeyerTest, TypesThatDoNotKeyPassTheFrameOrNothing) {
+  const TestKeyer keyer;
+  const Painter translucent = Solid({200, 100, 50, 128});
+  const TestFrame input = Paint(translucent);
+  CHROMA_KEY_RAW key = KeyFor(kGreen);
+  for (const eCK_Type type : {eCKT_Alpha, eCKT_Auto}) {
+    key.eType = type;
+    keyer.SetKey(key);
+    const TestFrame copy = keyer.Keyed(input);
+    EXPECT_NE(copy.Pixels(), input.Pixels());
+    EXPECT_TRUE(copy.Picture().Shows(translucent, 0));
+  }
+  key.eType = eCKT_None;
+  keyer.SetKey(key);
+  ComPtr<IQFrame> result;
+  EXPECT_RESULT(keyer.Receive(input.Get(), &result), S_FALSE);
+  EXPECT_FALSE(result);
+}
+
+TEST_F(KeyerTest, BordersGoOutUnkeyed) {
+  struct Case {
+    const char16_t* borders;
+    RECT keyed;
+  };
+  const TestKeyer keyer;
+  keyer.SetKey(KeyFor(kGreen));
+  for (const Case& c : {Case{u"10", {16, 10, 48, 22}}, Case{u"8,2,5", {8, 2, 56, 27}},
+                        Case{u"0 3 1 0", {0, 3, 56, 32}}, Case{u"a", {0, 0, 64, 32}},
+                        Case{u"-2147483648", {0, 0, 64, 32}}}) {
+    keyer.Set(u"keying.borders", c.borders);
+    const auto expected = [&](int x, int y) {
+      const RECT& r = c.keyed;
+      return x >= r.left && x < r.right && y >= r.top && y < r.bottom ? kClear : kGreen;
+    };
+    for (const int height : {-32, 32}) {
+      EXPECT_TRUE(keyer.Keyed(Paint(Solid(kGreen), 64, height)).Picture().Shows(expected, 0))
+          << "left " << c.keyed.left << ", height " << height;
+    }
+  }
+}
+
+TEST_F(KeyerTest, BadInputGetsItsCodeAndTheKeyerGoesOn) {
+  const TestKeyer keyer;
+  keyer.SetKey(KeyFor(kGreen));
+  ComPtr<IQFrame> result;
+  EXPECT_RESULT(keyer.Receive(nullptr, &result), E_INVALIDARG);
+  EXPECT_RESULT(keyer.plugin->OnMediaReceive(0, nullptr, Numbered(0).Get(), nullptr), E_INVALIDARG);
+  EXPECT_RESULT(keyer.Receive(reinterpret_cast<IQFrame*>(keyer.props.Get()), &result),
+                E_NOINTERFACE);
+  EXPECT_RESULT(keyer.Receive(StubFrame::Make().Get(), &result), StubFrame::kFailure);
+  EXPECT_RESULT(keyer.Receive(MakeEmptyFrame(*frames_).Get(), &result), kInvalidMedia);
+
+  // On the output thread a failure shows as a missing result.
+  keyer.Set(u"output.thread", u"true");
+  EXPECT_RESULT(keyer.Receive(StubFrame::Make().Get(), &result), S_FALSE);
+  EXPECT_RESULT(keyer.Receive(Numbered(1).Get(), &result), S_FALSE);
+  EXPECT_EQ(NumberOf(keyer.Keyed(Numbered(2))), 1);
+}
+
+TEST_F(KeyerTest, ProcessAlwaysGivesAFrame) {
+  const TestKeyer keyer(true);
+  const auto process = Query<IQVProcess>(keyer.keyer);
+  const TestFrame first = Numbered(1);
+  ComPtr<IQVFrame> result;
+  EXPECT_RESULT(process->Process(first.Get(), result.Put(), nullptr), S_FALSE);
+  EXPECT_EQ(result, first.qv);
+  EXPECT_RESULT(process->Process(nullptr, result.Put(), nullptr), E_NOINTERFACE);
+  EXPECT_RESULT(process->Process(first.Get(), nullptr, nullptr), E_POINTER);
+  EXPECT_OK(process->Process(Numbered(2).Get(), result.Put(), nullptr));
+  EXPECT_EQ(NumberOf(result), 1);
+}
+
+TEST_F(KeyerTest, StoredSettingsWinAndTheOthersAreWrittenBack) {
+  constexpr std::u16string_view kKey = u"Software\\Vantrel\\Tesmora\\Verdiq";
+  DeleteRegistryKey(Hive::kCurrentUser, kKey);
+  const RegistryValue stored[] = {{u"detect.blocks", uint32_t{20}}};
+  ASSERT_OK(WriteRegistryKey(Hive::kCurrentUser, kKey, stored));
+
+  const TestKeyer keyer;
+  ComPtr<IQProps> alias;
+  ASSERT_OK(keyer.keyer->QueryInterface(IID_IQPropsAlias, alias.PutVoid()));
+  Bstr blocks;
+  EXPECT_OK(alias->PropsGet(Bstr(u"detect.blocks"), blocks.Put()));
+  EXPECT_EQ(blocks.View(), u"20");
+  uint32_t threads = 0;
+  EXPECT_OK(RegQueryDword(Hive::kCurrentUser, kKey, u"process.threads", &threads));
+  EXPECT_EQ(threads, 2u);
+  DeleteRegistryKey(Hive::kCurrentUser, kKey);
+}
+
+}  // namespace
+}  // namespace verdiq
