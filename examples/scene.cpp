@@ -9,6 +9,7 @@ namespace {
 
 constexpr Colour kSkin = {215, 160, 125};
 constexpr Colour kHair = {85, 55, 35};
+constexpr Colour kLips = {175, 85, 85};
 constexpr Colour kCloth = {150, 60, 110};
 constexpr int kNoise = 6;
 
@@ -30,17 +31,34 @@ float Depth(float x, float y, float half_width, float half_height) {
 // A body has a soft edge, and near that the screen spills onto it.
 Colour Cover(const Colour& behind, const Colour& body, float depth, const Colour& screen) {
   constexpr float kEdge = 0.004f;
-  constexpr float kSpillDepth = 0.03f;
-  return Mix(behind, Mix(body, screen, 0.3f * (1 - depth / kSpillDepth)), depth / kEdge);
+  constexpr float kSpillDepth = 0.02f;
+  return Mix(behind, Mix(body, screen, 0.18f * (1 - depth / kSpillDepth)), depth / kEdge);
 }
 
-// Fine strands of different lengths stand off the head.
-Colour WithHair(const Colour& behind, float x, float y, float head_depth) {
-  constexpr float kLongest = 0.09f;
-  if (head_depth < -kLongest) return behind;
-  const float angle = std::atan2(x, -y) + 2 * head_depth;
-  const float length = kLongest * (0.65f + 0.35f * std::sin(37 * angle));
-  return Mix(behind, kHair, (1 + head_depth / length) * (0.8f + 0.9f * std::sin(260 * angle)));
+// Locks of different lengths stand off the head, and fine strands beyond them.
+Colour WithHair(const Colour& behind, float x, float y, const Colour& screen) {
+  const float depth = Depth(x, y + 0.02f, 0.175f, 0.215f);
+  if (depth < -0.07f) return behind;
+  const float angle = std::atan2(x, -y) + 1.5f * depth;
+  const float strand = std::sin(230 * angle);
+  const float lock = 0.018f + 0.011f * std::sin(23 * angle) + 0.007f * std::sin(61 * angle);
+  const Colour hair = Lit(kHair, 1 + 0.2f * strand + 0.25f * std::sin(9 * angle));
+  const Colour wisps = Mix(behind, hair, std::max(1 + (depth + lock) / 0.03f, 0.0f) * strand);
+  return Cover(wisps, hair, depth + lock, screen);
+}
+
+Colour WithFace(const Colour& hair, float x, float y) {
+  const float side = std::abs(x);
+  Colour skin = Lit(kSkin, 1 - 0.6f * x - 6 * x * x);
+  const auto feature = [&](const Colour& colour, float depth, float softness) {
+    skin = Mix(skin, colour, depth / softness);
+  };
+  feature(kHair, Depth(side - 0.055f, y + 0.035f + 0.1f * (0.055f - side), 0.032f, 0.006f), 0.004f);
+  feature({235, 230, 225}, Depth(side - 0.053f, y, 0.024f, 0.011f), 0.002f);
+  feature(Lit(kHair, 0.7f), Depth(side - 0.053f, y, 0.01f, 0.011f), 0.002f);
+  feature(Lit(kSkin, 0.75f), Depth(x, y - 0.068f, 0.024f, 0.01f), 0.012f);
+  feature(kLips, Depth(x, y - 0.118f + 6 * x * x, 0.042f, 0.011f), 0.004f);
+  return Mix(hair, skin, Depth(x, y - 0.035f, 0.125f, 0.165f) / 0.006f);
 }
 
 // The unit is the picture's height, and x counts from its middle.
@@ -48,17 +66,18 @@ Colour ColourAt(float x, float y, float sway, const Colour& screen) {
   const float lamp = 1.1f - 0.2f * x * x - 0.12f * y + 0.03f * std::sin(5 * x + 3 * y);
   Colour colour = Lit(screen, lamp);
   x -= sway;
-  const float head = Depth(x, y - 0.33f, 0.19f, 0.22f);
-  const float torso = Depth(x, y - 1, 0.54f, 0.5f);
-  colour = WithHair(colour, x, y - 0.33f, head);
-  if (torso > 0) {
-    const float weave = 0.85f + 0.2f * std::sin(150 * x) * std::sin(170 * y);
-    colour = Cover(colour, Lit(kCloth, weave), torso, screen);
+  constexpr float kEyeLevel = 0.31f;
+  // Squaring the height flattens the top of the ellipse into shoulders.
+  const float below = (y - 1.05f) / 0.49f;
+  if (const float torso = Depth(x, 0.49f * below * below, 0.62f, 0.49f); torso > 0) {
+    const float weave = 0.08f * std::sin(350 * x) * std::sin(370 * y);
+    const float folds = 0.1f * std::sin(22 * x + 4 * std::sin(7 * y));
+    colour = Cover(colour, Lit(kCloth, 0.9f - 0.3f * x + folds + weave), torso, screen);
   }
-  if (head > 0) {
-    colour = Cover(colour, Mix(kHair, Lit(kSkin, 1 - x), (head - 0.04f) * 50), head, screen);
-  }
-  return colour;
+  colour = WithHair(colour, x, y - kEyeLevel, screen);
+  const float neck = Depth(x, y - 0.52f, 0.075f, 0.13f);
+  if (neck > 0) colour = Mix(colour, Lit(kSkin, 0.78f - x), neck / 0.004f);
+  return WithFace(colour, x, y - kEyeLevel);
 }
 
 }  // namespace

@@ -59,10 +59,10 @@ TEST_F(KeyObjectTest, DetectionClearsAnUnevenScreenInEachModelAndKeepsTheSubject
       ASSERT_OK(keyer_.keyer->KeySet(editor_.Get()));
       EXPECT_EQ(keyer_.Key().eType, type);
       const ReferencePicture keyed = keyer_.Keyed(scene).Picture();
-      EXPECT_GT(ShareWithAlpha(keyed, {0, 0, 70, kSceneHeight}, 0), 0.99);
-      EXPECT_GT(ShareWithAlpha(keyed, {310, 0, kSceneWidth, kSceneHeight}, 0), 0.99);
-      EXPECT_GT(ShareWithAlpha(keyed, {175, 50, 210, 95}, kSolid), 0.99);             // The face.
-      EXPECT_GT(ShareWithAlpha(keyed, {130, 160, 250, kSceneHeight}, kSolid), 0.99);  // The body.
+      EXPECT_GT(ShareWithAlpha(keyed, {0, 0, 55, kSceneHeight}, 0), 0.99);
+      EXPECT_GT(ShareWithAlpha(keyed, {330, 0, kSceneWidth, kSceneHeight}, 0), 0.99);
+      EXPECT_GT(ShareWithAlpha(keyed, {175, 85, 210, 105}, kSolid), 0.99);   // The face.
+      EXPECT_GT(ShareWithAlpha(keyed, {130, 165, 250, 210}, kSolid), 0.99);  // The body.
     }
   }
 }
