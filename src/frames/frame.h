@@ -26,7 +26,7 @@ struct SavedFrame;
 
 // Any other frame may belong to another copy of this code, or to another process: it is reached
 // through its interfaces alone, and each of its methods may fail.
-class CCoQFrame2 final : public ComObject<IQFrame_I, IQVFrame, INSSBuffer3, IPictureMemorySource> {
+class CCoQFrame2 : public ComObject<IQFrame_I, IQVFrame, INSSBuffer3, IPictureMemorySource> {
  public:
   explicit CCoQFrame2(CCoQVFactory_I& allocator, const Q_VID_PROPS& video = {})
       : allocator_(&allocator) {
@@ -36,7 +36,7 @@ class CCoQFrame2 final : public ComObject<IQFrame_I, IQVFrame, INSSBuffer3, IPic
   // A new frame with the parts of `source` that `mask` selects. The two families differ in what
   // comes along unasked: see frame_clone.cpp.
   static HRESULT InitClone(CCoQVFactory_I& allocator, IQFrame_I* source, IQFrame_I** clone,
-                           eQFrameClone mask, uint32_t picture_offset = 0);
+                           eQFrameClone mask);
   static HRESULT InitClone(CCoQVFactory_I& allocator, IQVFrame* source, IQVFrame** clone,
                            eQFrameClone mask);
 
@@ -177,6 +177,7 @@ class CCoQFrame2 final : public ComObject<IQFrame_I, IQVFrame, INSSBuffer3, IPic
   HRESULT CloneLocalPicture(IUnknown& source, int64_t address, int32_t size, eQFrameClone mask);
   HRESULT CloneRemotePicture(IQFrame_I& source, int32_t size, eQFrameClone mask);
   HRESULT CopyPicture(const PictureMemory& source);
+  HRESULT MendPlanarField(const FramePicture& whole, bool lower);
   HRESULT CloneAudio(IQFrame_I& source, bool local);
   HRESULT CloneLocalParts(IQVFrame& source, eQFrameClone mask);
 

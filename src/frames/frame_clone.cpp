@@ -7,7 +7,9 @@
 #include "frames/frame_transfer.h"
 #include "frames/hand_out.h"
 #include "frames/saved_frame.h"
+#include "pixels/convert_view.h"
 #include "pixels/picture_geometry.h"
+#include "pixels/video_props.h"
 
 namespace verdiq {
 namespace {
@@ -48,11 +50,34 @@ HRESULT CCoQFrame2::FrameCut(int32_t field, const tagRECT* rect, IQFrame** cut) 
     const SharedGuard guard(frame_lock_);
     if (picture_.data && PropsExceedPicture(props_.vidProps, picture_.size)) return kInvalidMedia;
     const PicturePart part = SelectPart(props_.vidProps, field, rect);
-    RETURN_IF_FAILED(InitClone(*allocator_, this, made, eQFC_VideoRef_Audio, part.offset));
-    Q_AV_PROPS props = props_;
-    props.vidProps = part.props;
-    return (*made)->FrameAVPropsSet(&props);
+    ComPtr<CCoQFrame2> frame;
+    RETURN_IF_FAILED(CreateObject(&frame, *allocator_));
+    RETURN_IF_FAILED(frame->InitCloneTesmora(*this, eQFC_VideoRef_Audio));
+    frame->props_.vidProps = part.props;
+    frame->picture_ = frame->picture_.After(part.offset);
+
+    FramePicture whole;
+    if (field >= 1 && PlaneCount(part.props.fccType) > 1 &&
+        SUCCEEDED(GetPicture(PictureAccess::kRead, &whole))) {
+      RETURN_IF_FAILED(frame->MendPlanarField(whole, /*lower=*/part.offset != 0));
+    }
+    return frame.CopyTo(made);
   });
+}
+
+// Props place the chroma planes by the luma plane, which for some fields, such as the lower one of
+// I420, is not where they are. Such a field cannot be shared, so it gets memory of its own.
+HRESULT CCoQFrame2::MendPlanarField(const FramePicture& whole, bool lower) {
+  const Q_VID_PROPS& props = props_.vidProps;
+  const PictureView field = FieldView(whole.view, lower ? 1 : 0);
+  const auto described = ViewPicture(props, picture_.data);
+  if (!described || described->planes[1].data == field.planes[1].data) return S_OK;
+
+  PictureMemory copy;
+  RETURN_IF_FAILED(AllocateClearedPictureMemory(*allocator_, VideoBufferSize(props), &copy));
+  RETURN_IF_FAILED(ConvertView(field, ViewPicture(props, copy.data).value()));
+  OwnPicture(std::move(copy));
+  return S_OK;
 }
 
 HRESULT CCoQFrame2::QVCut(int32_t field, const tagRECT* rect, IQVFrame** cut) noexcept {
@@ -66,11 +91,10 @@ HRESULT CCoQFrame2::FrameConvert(const Q_VID_PROPS* target, IQFrame** result, BS
 }
 
 HRESULT CCoQFrame2::InitClone(CCoQVFactory_I& allocator, IQFrame_I* source, IQFrame_I** clone,
-                              eQFrameClone mask, uint32_t picture_offset) {
+                              eQFrameClone mask) {
   ComPtr<CCoQFrame2> frame;
   RETURN_IF_FAILED(CreateObject(&frame, allocator));
   RETURN_IF_FAILED(frame->InitCloneTesmora(*source, mask));
-  if (picture_offset != 0) frame->picture_ = frame->picture_.After(picture_offset);
   return frame.CopyTo(clone);
 }
 

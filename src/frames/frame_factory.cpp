@@ -1,7 +1,6 @@
 // The factory's life, its buffers, and frames made from nothing or from a caller's bytes.
 #include "frames/frame_factory.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "foundation/props.h"
@@ -47,9 +46,8 @@ RequestedAudio ReadRequestedAudio(const XMLNodePtr& options) {
 
 HRESULT AllocateSolid(IQFrames_I& allocator, const Q_VID_PROPS& props, uint32_t color,
                       PictureMemory* memory) {
-  RETURN_IF_FAILED(AllocatePictureMemory(allocator, VideoBufferSize(props), memory));
-  // An earlier picture must not show in padding, or in a format that cannot be filled.
-  std::fill_n(memory->data, memory->size, 0);
+  RETURN_IF_FAILED(AllocateClearedPictureMemory(allocator, VideoBufferSize(props), memory));
+  // A format that cannot be filled keeps its zeros.
   FillPictureColor(props, memory->data, color, 1.0);
   return S_OK;
 }

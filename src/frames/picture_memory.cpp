@@ -44,6 +44,12 @@ HRESULT AllocatePictureMemory(IQFrames_I& allocator, int32_t size, PictureMemory
   return S_OK;
 }
 
+HRESULT AllocateClearedPictureMemory(IQFrames_I& allocator, int32_t size, PictureMemory* memory) {
+  RETURN_IF_FAILED(AllocatePictureMemory(allocator, size, memory));
+  std::fill_n(memory->data, size, 0);
+  return S_OK;
+}
+
 HRESULT OpenPictureMemory(uint64_t buffer_id, uint32_t offset, int32_t size,
                           PictureMemory* memory) {
   const ComPtr<BufferView> view(new BufferView);

@@ -32,6 +32,9 @@ struct IPictureMemorySource : IUnknown {
 // A buffer of the allocator's, not cleared. It goes back there with the last copy.
 HRESULT AllocatePictureMemory(IQFrames_I& allocator, int32_t size, PictureMemory* memory);
 
+// The same filled with zeros, so that no earlier picture shows where the new one has no pixels.
+HRESULT AllocateClearedPictureMemory(IQFrames_I& allocator, int32_t size, PictureMemory* memory);
+
 // A view of any process's buffer. kInvalidData when that does not hold the bytes asked for.
 HRESULT OpenPictureMemory(uint64_t buffer_id, uint32_t offset, int32_t size, PictureMemory* memory);
 
