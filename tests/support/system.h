@@ -4,10 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace verdiq {
 
 void SetEnvironment(const std::string& name, const std::string& value);
+
+// Runs a program to its end and answers its exit code, or -1. No argument may hold a quotation
+// mark.
+int RunProgram(const std::string& path, std::vector<std::string> arguments);
 
 // `size` zero bytes that end exactly where inaccessible memory begins.
 class FencedMemory {

@@ -11,22 +11,12 @@
 #include "platform/registry.h"
 #include "platform/unicode.h"
 #include "support/check.h"
+#include "support/linux/child_process.h"
 #include "support/temp_folder.h"
 #include "verdiq/com_ptr.h"
 
 namespace verdiq {
 namespace {
-
-pid_t StartChild(const std::function<bool()>& body) {
-  const pid_t child = fork();
-  if (child == 0) _exit(body() ? 0 : 1);
-  return child;
-}
-
-bool Succeeds(pid_t child) {
-  int status = -1;
-  return waitpid(child, &status, 0) == child && status == 0;
-}
 
 TEST(RegistryFile, TwoProcessesWritingAtOnceLoseNothing) {
   constexpr uint32_t kWrites = 40;

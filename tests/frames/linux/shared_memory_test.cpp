@@ -1,0 +1,122 @@
+// What becomes of shared memory when processes fork, exit, are killed or run short.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "../frame_doubles.h"
+#include "platform/shared_memory.h"
+#include "support/linux/child_process.h"
+
+namespace verdiq {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path PathOf(uint64_t id) { return fs::path("/dev/shm") / SharedMemoryName(id).data(); }
+
+// The buffers that a process has made, whose ids carry its own.
+int CountBuffersOf(pid_t process) {
+  const std::string prefix = PathOf(uint64_t{0x51} << 56 | uint64_t(process) << 32).string();
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/dev/shm")) {
+    count += entry.path().string().starts_with(prefix.substr(0, prefix.size() - 8));
+  }
+  return count;
+}
+
+class SharedMemoryOnLinux : public testing::Test {
+ protected:
+  TestFrame NewFrame() { return MakeFrame(*factory_, eQFCC_ARGB32, 24, 16, Coordinates); }
+
+  const ComPtr<IQFrames_I> factory_ = MakeFactory();
+  const TestFrame frame_ = NewFrame();
+};
+
+TEST_F(SharedMemoryOnLinux, IsOpenToItsUserAloneAndGoesWithItsFactory) {
+  const int before = CountBuffersOf(getpid());
+  {
+    const TestFrame frame = MakeFrame(*MakeFactory(), eQFCC_ARGB32, 4, 4, Coordinates);
+    EXPECT_EQ(fs::status(PathOf(BufferIdOf(frame))).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(CountBuffersOf(getpid()), before + 3);
+  }
+  EXPECT_EQ(CountBuffersOf(getpid()), before);
+}
+
+TEST_F(SharedMemoryOnLinux, AnExitWithoutReleasingRemovesTheOwnBuffersOnly) {
+  fflush(nullptr);
+  const pid_t child = StartChild([&]() -> bool {
+    const TestFrame frame = NewFrame();
+    exit(CountBuffersOf(getpid()) == 3 ? 0 : 1);
+  });
+  EXPECT_TRUE(Succeeds(child));
+  EXPECT_EQ(CountBuffersOf(child), 0);
+  EXPECT_TRUE(fs::exists(PathOf(BufferIdOf(frame_))));
+}
+
+TEST_F(SharedMemoryOnLinux, TheNextBufferRemovesWhatAKilledProcessLeftButNotALiveOnes) {
+  const fs::path foreign = PathOf(0x7F0000000000 + getpid());
+  close(open(foreign.c_str(), O_CREAT | O_RDWR, 0600));
+  const pid_t child = StartChild([&] {
+    const TestFrame frame = NewFrame();
+    return raise(SIGSTOP) == 0;
+  });
+  waitpid(child, nullptr, WUNTRACED);
+  const auto make_buffer_elsewhere = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return Succeeds(StartChild([] { return SharedMemory::New()->Create(512) == S_OK; }));
+  };
+
+  EXPECT_TRUE(make_buffer_elsewhere());
+  EXPECT_EQ(CountBuffersOf(child), 3);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_TRUE(make_buffer_elsewhere());
+  EXPECT_EQ(CountBuffersOf(child), 0);
+  EXPECT_TRUE(fs::remove(foreign));
+}
+
+TEST_F(SharedMemoryOnLinux, AForkedChildDoesNotDrawOnTheParentsPool) {
+  EXPECT_TRUE(Succeeds(StartChild([&]() -> bool {
+    const TestFrame frame = NewFrame();
+    _exit(frame.Pixels()[0] == 7 ? 0 : 1);
+  })));
+  ComPtr<IQFrame_I> spare;
+  ASSERT_OK(factory_->FramesAlloc(1536, 0, nullptr, spare.Put()));
+  EXPECT_EQ(TestFrame(spare).Pixels()[0], 0);
+}
+
+TEST_F(SharedMemoryOnLinux, LiveFramesCostNoDescriptors) {
+  const auto descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), {});
+  };
+  const auto before = descriptors();
+  std::vector<TestFrame> frames;
+  for (int i = 0; i < 200; ++i) frames.push_back(NewFrame());
+  EXPECT_EQ(descriptors(), before);
+}
+
+TEST_F(SharedMemoryOnLinux, AShortageIsAResultCodeAndLeavesNothing) {
+  EXPECT_TRUE(Succeeds(StartChild([&] {
+    const rlimit limit = {4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    ComPtr<IQFrame_I> frame;
+    return factory_->FramesAlloc(8192, 0, nullptr, frame.Put()) == E_OUTOFMEMORY &&
+           CountBuffersOf(getpid()) == 0;
+  })));
+}
+
+TEST_F(SharedMemoryOnLinux, EveryPageIsReservedBeforeItIsTouched) {
+  const auto memory = SharedMemory::New();
+  ASSERT_OK(memory->Create(1 << 20));
+  struct stat status = {};
+  ASSERT_EQ(stat(PathOf(memory->id()).c_str(), &status), 0);
+  EXPECT_GE(status.st_blocks * 512, 1 << 20);
+}
+
+}  // namespace
+}  // namespace verdiq
