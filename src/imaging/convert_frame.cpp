@@ -1,12 +1,14 @@
 #include "imaging/convert_frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "imaging/img_convert.h"
 #include "pixels/convert_view.h"
 #include "pixels/field_shift.h"
 #include "pixels/letterbox.h"
 #include "pixels/picture_fill.h"
+#include "pixels/pixel_format.h"
 #include "pixels/video_props.h"
 #include "platform/result.h"
 
@@ -36,6 +38,18 @@ bool NeedsScaling(const Placement& p) {
          p.mode == ScaleMode::kField1 || p.mode == ScaleMode::kField2;
 }
 
+// In a target of odd size the picture's last column or row would share its chroma with a bar.
+void KeepChromaOutOfBars(eQFCC format, ConvertRects& rects) {
+  const auto trim = [&](auto RECT::*begin, auto RECT::*end) {
+    if (rects.target.*begin == 0) return;
+    for (RECT* rect : {&rects.source, &rects.target}) {
+      if (rect->*end - rect->*begin > 1) rect->*end &= ~1;
+    }
+  };
+  if (!IsRGBPixelFormat(format)) trim(&RECT::left, &RECT::right);
+  if (IsPlanar420(format)) trim(&RECT::top, &RECT::bottom);
+}
+
 // A margin at the left would end inside a v210 group.
 WorkingFormat FormatToCut(const ConstPictureView& picture, const RECT& rect) {
   const bool splits_group = picture.format == eQFCC_v210 && rect.left != 0;
@@ -46,7 +60,8 @@ WorkingFormat FormatToCut(const ConstPictureView& picture, const RECT& rect) {
 template <typename Scale>
 HRESULT FitPicture(FrameConvertState& state, const ConvertJob& job, Scale scale) {
   if (!IsConvertible(job.source.format) || !IsConvertible(job.target.format)) return kNoConverter;
-  const ConvertRects rects = LetterboxRects(job.source_props, job.target_props);
+  ConvertRects rects = LetterboxRects(job.source_props, job.target_props);
+  KeepChromaOutOfBars(job.target.format, rects);
   ConstPictureView source = job.source;
   RETURN_IF_FAILED(BringToFormat(source, FormatToCut(source, rects.source), state.cropped_source));
 
@@ -60,6 +75,25 @@ HRESULT FitPicture(FrameConvertState& state, const ConvertJob& job, Scale scale)
   };
   return WriteThroughFormat(job.target, FormatToCut(job.target, rects.target), state.boxed_target,
                             write);
+}
+
+// Fields of unequal height would drift apart, so an odd last row stays out and repeats its field.
+template <typename Resize>
+HRESULT ResizeEachField(const Placement& p, Resize resize) {
+  const auto field = [](const auto& view, int parity) {
+    return FieldView(CutView(view, {0, 0, view.width, view.height & ~1}), parity);
+  };
+  for (const int parity : {0, 1}) {
+    RETURN_IF_FAILED(resize(field(p.source, parity), field(p.target, parity)));
+  }
+  if (p.target.height % 2 == 0) return S_OK;
+  for (int i = 0; i < PlaneCount(p.target.format); ++i) {
+    const Plane& plane = p.target.planes[i];
+    if (plane.height < p.target.height) continue;
+    std::memcpy(plane.Row(plane.height - 1), plane.Row(plane.height - 3),
+                PlaneRowBytes(p.target, i));
+  }
+  return S_OK;
 }
 
 }  // namespace
@@ -95,10 +129,7 @@ HRESULT ConvertFrame2(FrameConvertState& state, const ConvertJob& job,
     if (p.mode == ScaleMode::kProgressive) return resize(p.source, p.target);
     if (p.mode == ScaleMode::kField1) return resize(FieldView(p.source, 0), p.target);
     if (p.mode == ScaleMode::kField2) return resize(FieldView(p.source, 1), p.target);
-    for (const int parity : {0, 1}) {
-      RETURN_IF_FAILED(resize(FieldView(p.source, parity), FieldView(p.target, parity)));
-    }
-    return S_OK;
+    return ResizeEachField(p, resize);
   });
 }
 

@@ -96,6 +96,30 @@ TEST(ConvertFrame, BlacksOutTheBars) {
   });
 }
 
+TEST(ConvertFrame, KeepsThePictureOutOfTheBarsOfAnOddTarget) {
+  FrameConvertState state;
+  ReferencePicture source(eQFCC_RGB24, 13, 8, Fields(kUpper, kUpper));
+  ReferencePicture target(eQFCC_UYVY, 21, 8);
+  target.props.eScaleType = eQST_LetterBox;
+  ASSERT_OK(ConvertFrameScaled(state, JobOf(source, target), kLinear));
+  EXPECT_TRUE(target.Shows(
+      [](int x, int) {
+        return x >= 4 && x < 16 ? kUpper : Rgba{0, 0, 0};
+      },
+      2));
+}
+
+TEST(ConvertFrame, KeepsTheFieldsOfAnOddHeightInRegister) {
+  FrameConvertState state;
+  const Painter steep = [](int, int y) { return Rgba{y / 2 * 12, 0, 0}; };
+  ReferencePicture source(eQFCC_RGB24, 4, -40, steep);
+  ReferencePicture target(eQFCC_RGB24, 4, -21);
+  source.props.eInterlace = target.props.eInterlace = eQI_Field1First;
+  source.props.eScaleType = eQST_None;
+  ASSERT_OK(ConvertFrameScaled(state, JobOf(source, target), kLinear));
+  EXPECT_TRUE(target.Shows([](int, int y) { return Rgba{std::min(y / 2, 9) * 24 + 6, 0, 0}; }, 0));
+}
+
 // A pixel that no step writes differs between two targets that started out different.
 TEST(ConvertFrame, WritesEveryPixelAtTinyAndOddSizes) {
   std::mt19937 random(1);
