@@ -1,70 +1,56 @@
 #include "foundation/band_worker_pool.h"
 
 #include <algorithm>
-#include <chrono>
 
-#include "foundation/worker_thread.h"
 #include "platform/result.h"
 
 namespace verdiq {
 
-// The wake event orders the driver's writes before the worker's reads, and `done` the other way.
-struct BandWorkerPool::Worker {
-  const Job* job = nullptr;
-  int count = 0;
-  HRESULT result = S_OK;
-  Event done{Event::Kind::kAutoReset};
-  WorkerThread thread;  // Last, so that it ends before the fields that it uses.
-};
-
-BandWorkerPool::BandWorkerPool() noexcept = default;
-BandWorkerPool::~BandWorkerPool() = default;
-
-HRESULT BandWorkerPool::Run(int count, const Job& job, uint32_t timeout_ms) noexcept {
-  count = std::max(count, 1);
-  const int helpers = count - 1;
-  RETURN_IF_FAILED(TranslateExceptions([&] { return StartWorkers(helpers); }));
-  for (int i = 0; i < helpers; ++i) {
-    workers_[i]->job = &job;
-    workers_[i]->count = count;
-    workers_[i]->thread.Signal();
-  }
-  const HRESULT first = TranslateExceptions([&] { return job(0, count); });
-  if (!WaitAll(helpers, timeout_ms)) {
-    for (const auto& worker : workers_) {
-      worker->thread.Stop({.timeout_ms = timeout_ms, .terminate = true});
-    }
-    StopWorkers();
+HRESULT BandWorkerPool::Run(int count, const Job& job, uint32_t timeout_ms) noexcept try {
+  const int helpers = std::max(count, 1) - 1;
+  RETURN_IF_FAILED(StartWorkers(helpers));
+  Post(helpers + 1, job);
+  for (int i = 0; i < helpers; ++i) workers_[i].Signal();
+  TakeBands();
+  if (!all_done_.Wait(timeout_ms)) {
+    for (WorkerThread& worker : workers_)
+      worker.Stop({.timeout_ms = timeout_ms, .terminate = true});
     return kTimeout;
   }
-  RETURN_IF_FAILED(first);
-  for (int i = 0; i < helpers; ++i) RETURN_IF_FAILED(workers_[i]->result);
-  return first;
+  for (const HRESULT result : results_) RETURN_IF_FAILED(result);
+  return results_.front();
+} catch (...) {
+  return CaughtResult();
 }
 
-void BandWorkerPool::StopWorkers() noexcept { workers_.clear(); }
-
 HRESULT BandWorkerPool::StartWorkers(int count) {
-  while (std::ssize(workers_) < count) {
-    auto worker = std::make_unique<Worker>();
-    const int band = static_cast<int>(workers_.size()) + 1;
-    RETURN_IF_FAILED(worker->thread.Start([&self = *worker, band] {
-      self.result = TranslateExceptions([&] { return (*self.job)(band, self.count); });
-      self.done.Set();
-    }));
-    workers_.push_back(std::move(worker));
+  if (std::ssize(workers_) < count) workers_.resize(count);
+  for (int i = 0; i < count; ++i) {
+    if (!workers_[i].IsStarted()) RETURN_IF_FAILED(workers_[i].Start([this] { TakeBands(); }));
   }
   return S_OK;
 }
 
-bool BandWorkerPool::WaitAll(int count, uint32_t timeout_ms) noexcept {
-  using namespace std::chrono;
-  const auto deadline = steady_clock::now() + milliseconds(timeout_ms);
-  return std::all_of(workers_.begin(), workers_.begin() + count, [&](const auto& worker) {
-    const int64_t left = ceil<milliseconds>(deadline - steady_clock::now()).count();
-    return worker->done.Wait(
-        timeout_ms == kInfinite ? kInfinite : static_cast<uint32_t>(std::max<int64_t>(left, 0)));
-  });
+void BandWorkerPool::Post(int count, const Job& job) {
+  const std::lock_guard guard(mutex_);
+  results_.assign(count, S_OK);
+  job_ = &job;
+  next_band_ = 0;
+  unfinished_ = count;
+  all_done_.Reset();
+}
+
+void BandWorkerPool::TakeBands() noexcept {
+  std::unique_lock guard(mutex_);
+  while (next_band_ < std::ssize(results_)) {
+    const int band = next_band_++;
+    const int count = static_cast<int>(results_.size());
+    guard.unlock();
+    const HRESULT result = TranslateExceptions([&] { return (*job_)(band, count); });
+    guard.lock();
+    results_[band] = result;
+    if (--unfinished_ == 0) all_done_.Set();
+  }
 }
 
 }  // namespace verdiq

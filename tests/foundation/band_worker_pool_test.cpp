@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <latch>
 #include <new>
 #include <set>
 #include <thread>
@@ -13,22 +14,36 @@
 namespace verdiq {
 namespace {
 
-std::vector<std::thread::id> ThreadsOfBands(BandWorkerPool& pool, int count) {
+// Each band stays until all have come, which takes a thread for each.
+std::set<std::thread::id> ThreadsOfBands(BandWorkerPool& pool, int count) {
   std::vector<std::thread::id> threads(count);
+  std::latch all_here(count);
   EXPECT_OK(pool.Run(count, [&](int band, int) {
     threads.at(band) = std::this_thread::get_id();
+    all_here.arrive_and_wait();
     return S_OK;
   }));
-  return threads;
+  return {threads.begin(), threads.end()};
 }
 
-TEST(BandWorkerPool, GivesEachBandAThreadAndKeepsThem) {
+TEST(BandWorkerPool, RunsBandsAtOnceAndKeepsItsThreads) {
   BandWorkerPool pool;
   const auto threads = ThreadsOfBands(pool, 4);
-  EXPECT_EQ(threads[0], std::this_thread::get_id());
-  EXPECT_EQ(std::set(threads.begin(), threads.end()).size(), 4u);
-  EXPECT_EQ(ThreadsOfBands(pool, 2)[1], threads[1]);
+  EXPECT_EQ(threads.size(), 4u);
+  EXPECT_TRUE(threads.contains(std::this_thread::get_id()));
   EXPECT_EQ(ThreadsOfBands(pool, 4), threads);
+}
+
+TEST(BandWorkerPool, RunsEachBandOnceThoughWorkersWakeLate) {
+  BandWorkerPool pool;
+  for (int round = 0; round < 500; ++round) {
+    std::vector<int> runs(1 + round % 6);
+    ASSERT_OK(pool.Run(static_cast<int>(runs.size()), [&](int band, int) {
+      ++runs.at(band);
+      return S_OK;
+    }));
+    ASSERT_EQ(runs, std::vector<int>(runs.size(), 1));
+  }
 }
 
 TEST(BandWorkerPool, AnswersTheFirstFailureOrElseTheFirstResult) {
@@ -44,12 +59,15 @@ TEST(BandWorkerPool, AnswersTheFirstFailureOrElseTheFirstResult) {
 
 TEST(BandWorkerPool, ReportsATimeOutAndWorksAgain) {
   BandWorkerPool pool;
-  const auto slow = [](int band, int) {
-    if (band == 1) std::this_thread::sleep_for(std::chrono::milliseconds(450));
+  std::latch both_here(2);
+  const auto slow_on_worker = [&, caller = std::this_thread::get_id()](int, int) {
+    both_here.arrive_and_wait();
+    if (std::this_thread::get_id() != caller)
+      std::this_thread::sleep_for(std::chrono::milliseconds(450));
     return S_OK;
   };
-  EXPECT_RESULT(pool.Run(2, slow, 10), kTimeout);
-  EXPECT_NE(ThreadsOfBands(pool, 2)[1], std::thread::id());
+  EXPECT_RESULT(pool.Run(2, slow_on_worker, 10), kTimeout);
+  EXPECT_EQ(ThreadsOfBands(pool, 2).size(), 2u);
 }
 
 }  // namespace
