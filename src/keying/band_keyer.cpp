@@ -33,7 +33,7 @@ void BandKeyer::KeyUpTo(int rows) {
   while (rows_corrected_ < std::min(rows, height)) {
     const int strip_rows = std::min(SpillSuppressor::kStripRows, height - rows_corrected_);
     MeasureUpTo(rows_corrected_ + strip_rows + SpillSuppressor::kReach);
-    spill_.Correct(band_.Rows(rows_corrected_, strip_rows));
+    spill_.Correct(band_.Rows(rows_corrected_, strip_rows).picture);
     rows_corrected_ += strip_rows;
   }
 }
@@ -52,7 +52,7 @@ const uint8_t* BandKeyer::ModelColours(int y) {
   const uint8_t* pixels = band_.picture.planes[0].Row(y);
   if (!band_.HasFourBytePixels()) {
     const PictureView rgb32 = LayOutPicture(eQFCC_RGB32, width, 1, scratch_.rgb32);
-    ConvertView(band_.Rows(y, 1), rgb32);
+    ConvertView(band_.Rows(y, 1).picture, rgb32);
     pixels = rgb32.planes[0].data;
   }
   if (!plan_.to_model) return pixels;

@@ -5,6 +5,19 @@
 #include "verdiq/results.h"
 
 namespace verdiq {
+namespace {
+
+// The same rows of the picture, which has one plane, and of its mattes.
+template <class RowsOf>
+KeyCanvas Select(KeyCanvas canvas, RowsOf rows_of) {
+  for (Plane* plane : {&canvas.picture.planes[0], &canvas.keyed, &canvas.finished}) {
+    if (plane->data) *plane = rows_of(*plane);
+  }
+  canvas.picture.height = canvas.picture.planes[0].height;
+  return canvas;
+}
+
+}  // namespace
 
 HRESULT KeyCanvas::Open(uint8_t* pixels, uint8_t* matte, const Q_VID_PROPS& props) {
   if (!HasPixelConverter(props.fccType)) return kNoConverter;
@@ -23,14 +36,11 @@ HRESULT KeyCanvas::Open(uint8_t* pixels, uint8_t* matte, const Q_VID_PROPS& prop
 }
 
 KeyCanvas KeyCanvas::EveryNthRow(int first, int step) const {
-  KeyCanvas rows = {picture, keyed.EveryNthRow(first, step), finished.EveryNthRow(first, step)};
-  rows.picture.planes[0] = picture.planes[0].EveryNthRow(first, step);
-  rows.picture.height = rows.picture.planes[0].height;
-  return rows;
+  return Select(*this, [=](Plane plane) { return plane.EveryNthRow(first, step); });
 }
 
-PictureView KeyCanvas::Rows(int first, int count) const {
-  return CutView(picture, {0, first, picture.width, first + count});
+KeyCanvas KeyCanvas::Rows(int first, int count) const {
+  return Select(*this, [=](Plane plane) { return plane.Rows(first, count); });
 }
 
 bool KeyCanvas::HasFourBytePixels() const {

@@ -17,8 +17,8 @@ struct KeyCanvas {
 
   // A field, or a band of interleaved rows.
   KeyCanvas EveryNthRow(int first, int step) const;
+  KeyCanvas Rows(int first, int count) const;
 
-  PictureView Rows(int first, int count) const;
   bool HasFourBytePixels() const;
 
   PictureView picture;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "pixels/int_math.h"
 #include "pixels/video_props.h"
 #include "platform/result.h"
 
@@ -10,6 +11,7 @@ namespace verdiq {
 namespace {
 
 constexpr uint32_t kBandTimeoutMs = 10000;
+constexpr int kTilesPerThread = 8;  // Enough that the threads end at about the same time.
 
 int UsableThreadCount(int count) { return std::clamp(count, 1, KeyingThreadPool::kMaxThreads); }
 
@@ -44,40 +46,66 @@ HRESULT KeyingThreadPool::Process(uint8_t* picture, const Q_VID_PROPS& props,
   RETURN_IF_FAILED(MatteFinisher::CheckSize(plan, canvas, fields));
   canvas.keyed = scratch_[0].keyed.Shape(canvas.picture.width, canvas.picture.height);
 
-  // Bands hold interleaved rows, so the passes that look at neighbours wait until all are keyed.
-  RETURN_IF_FAILED(KeyBands(plan, canvas));
-  RETURN_IF_FAILED(GaussAndFinish(plan, canvas, fields));
+  if (plan.spill_keys.empty()) {
+    RETURN_IF_FAILED(KeyTiles(plan, canvas, fields));
+  } else {
+    // Bands hold interleaved rows, so the passes that look at neighbours wait until all are keyed.
+    RETURN_IF_FAILED(KeyBands(plan, canvas));
+    RETURN_IF_FAILED(GaussAndFinish(plan, canvas, fields));
+  }
   return plan.HasWork() ? S_OK : S_FALSE;
 } catch (...) {
   return CaughtResult();
 }
 
-// Interleaving gives every band the same share of every part of the picture, and so the same work.
-HRESULT KeyingThreadPool::KeyBands(const KeyPlan& plan, const KeyCanvas& canvas) {
-  const auto key_band = [&](int index, int count) {
-    const KeyCanvas band = canvas.EveryNthRow(index, count);
-    BandKeyer(plan, band, scratch_[index].band).KeyUpTo(band.picture.height);
-    return S_OK;
-  };
-  return workers_.Run(thread_count_, key_band, kBandTimeoutMs);
+// Without spill no byte depends on which thread keys a row. Tiles then spare the picture a second
+// trip through memory, and the threads their wait for each other.
+HRESULT KeyingThreadPool::KeyTiles(const KeyPlan& plan, const KeyCanvas& canvas, int fields) {
+  const int strips = canvas.picture.height / fields / MatteFinisher::StripRows(plan);
+  const int tiles = std::clamp(strips, 1, kTilesPerThread * thread_count_);
+  std::array<std::atomic<bool>, kTilesPerThread* kMaxThreads> one_side_keyed = {};
+
+  return ForEach(tiles, [&](int tile, TileScratch& scratch) {
+    const auto keyer = [&](int field) {
+      return TileKeyer(plan, canvas.EveryNthRow(field, fields), KeyOutput::kPremultiplied, tiles);
+    };
+    for (int field = 0; field < fields; ++field) keyer(field).KeyTile(tile, scratch);
+    // Whoever comes to a seam second finishes it.
+    for (const int seam : {tile, tile + 1}) {
+      if (seam == 0 || seam == tiles || !one_side_keyed[seam].exchange(true)) continue;
+      for (int field = 0; field < fields; ++field) keyer(field).FinishSeamAbove(seam, scratch);
+    }
+  });
 }
 
-// A strip of screen costs far less than one full of edges, so each thread takes the next one left.
+HRESULT KeyingThreadPool::KeyBands(const KeyPlan& plan, const KeyCanvas& canvas) {
+  return ForEach(thread_count_, [&](int index, TileScratch& scratch) {
+    const KeyCanvas band = canvas.EveryNthRow(index, thread_count_);
+    BandKeyer(plan, band, scratch.band).KeyUpTo(band.picture.height);
+  });
+}
+
 HRESULT KeyingThreadPool::GaussAndFinish(const KeyPlan& plan, const KeyCanvas& canvas, int fields) {
-  const auto finisher_of = [&](int field) {
-    return MatteFinisher(plan, canvas.EveryNthRow(field, fields), KeyOutput::kPremultiplied);
-  };
-  const int strips = finisher_of(0).StripCount();
-  std::atomic<int> next_strip = 0;
-  const auto finish_strips = [&](int index, int) {
-    for (int strip = next_strip++; strip < strips; strip = next_strip++) {
-      for (int field = 0; field < fields; ++field) {
-        finisher_of(field).Finish(strip, scratch_[index].finish);
-      }
+  const int rows = MatteFinisher::StripRows(plan);
+  const int strips = static_cast<int>(DivideRoundingUp(canvas.picture.height, fields * rows));
+  return ForEach(strips, [&](int strip, TileScratch& scratch) {
+    for (int field = 0; field < fields; ++field) {
+      MatteFinisher(plan, canvas.EveryNthRow(field, fields), KeyOutput::kPremultiplied)
+          .Finish(strip * rows, (strip + 1) * rows, scratch.finish);
     }
+  });
+}
+
+// Screen costs far less than edges, and a thread may lose its processor. So after its first piece
+// of work, each thread takes the next one left.
+HRESULT KeyingThreadPool::ForEach(int count, const std::function<void(int, TileScratch&)>& work) {
+  const int threads = std::min(thread_count_, count);
+  std::atomic<int> next = threads;
+  const auto take_work = [&](int thread, int) {
+    for (int i = thread; i < count; i = next++) work(i, scratch_[thread].tile);
     return S_OK;
   };
-  return workers_.Run(std::min(thread_count_, strips), finish_strips, kBandTimeoutMs);
+  return workers_.Run(threads, take_work, kBandTimeoutMs);
 }
 
 }  // namespace verdiq

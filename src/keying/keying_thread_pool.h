@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "foundation/band_worker_pool.h"
 #include "keying/picture_keyer.h"
@@ -23,8 +24,8 @@ class KeyingThreadPool {
   HRESULT SetThreadCount(int count) noexcept;
 
   // Keys an ARGB32 or RGB32 picture in place and premultiplies it. The props decide whether it has
-  // fields. Thread i of N keys rows i, i + N, ..., and spill weights spread within those rows, so
-  // the colours, but not the matte, of a key with spill suppression depend on N.
+  // fields. With N threads, spill is suppressed in N bands of rows i, i + N, ..., and its weights
+  // spread within a band: so the colours that it leaves, but never the matte, depend on N.
   //
   // S_FALSE when there is nothing to key. If that is for the key's type, the picture is untouched;
   // if for want of keys, one thread keeps the picture's alpha and several finish an opaque matte.
@@ -32,8 +33,10 @@ class KeyingThreadPool {
   HRESULT Process(uint8_t* picture, const Q_VID_PROPS& props, const CHROMA_KEY_RAW& key) noexcept;
 
  private:
+  HRESULT KeyTiles(const KeyPlan& plan, const KeyCanvas& canvas, int fields);
   HRESULT KeyBands(const KeyPlan& plan, const KeyCanvas& canvas);
   HRESULT GaussAndFinish(const KeyPlan& plan, const KeyCanvas& canvas, int fields);
+  HRESULT ForEach(int count, const std::function<void(int, TileScratch&)>& work);
 
   int thread_count_;
   std::array<KeyScratch, kMaxThreads> scratch_;  // The first one's `keyed` serves all.

@@ -6,36 +6,24 @@
 #include "primitives/matte_kernels.h"
 
 namespace verdiq {
-namespace {
-
-// The edge pass also filters the rows within its reach of a strip. With a long reach the strips
-// grow, which bounds both that extra work and the scratch of all threads together.
-int StripRows(const KeyPlan& plan) {
-  constexpr int kCachedRows = 32;
-  return std::max(kCachedRows, 4 * EdgePass::Reach(plan.edges));
-}
-
-}  // namespace
 
 MatteFinisher::MatteFinisher(const KeyPlan& plan, const KeyCanvas& canvas, KeyOutput output)
-    : plan_(plan), canvas_(canvas), output_(output), strip_rows_(StripRows(plan)) {}
+    : plan_(plan), canvas_(canvas), output_(output) {}
 
 HRESULT MatteFinisher::CheckSize(const KeyPlan& plan, const KeyCanvas& canvas, int fields) {
   const int least = std::min(canvas.picture.width, canvas.picture.height / fields);
   return plan.edges > 0 && least < kMinEdgePassSize ? kTooSmallForEdgePass : S_OK;
 }
 
-int MatteFinisher::StripCount() const {
-  return (canvas_.picture.height + strip_rows_ - 1) / strip_rows_;
+// The edge pass also filters the rows within its reach of a strip. With a long reach the strips
+// grow, which bounds both that extra work and the scratch of all threads together.
+int MatteFinisher::StripRows(const KeyPlan& plan) {
+  constexpr int kCachedRows = 32;
+  return std::max(kCachedRows, 4 * EdgePass::Reach(plan.edges));
 }
 
-int MatteFinisher::RowsNeededBy(int strip) const {
-  return (strip + 1) * strip_rows_ + EdgePass::Reach(plan_.edges);
-}
-
-void MatteFinisher::Finish(int strip, Scratch& scratch) const {
-  const int top = strip * strip_rows_;
-  const int rows = std::min(strip_rows_, canvas_.picture.height - top);
+void MatteFinisher::Finish(int top, int bottom, Scratch& scratch) const {
+  const int rows = std::min(bottom, canvas_.picture.height) - top;
   if (rows <= 0) return;
 
   Plane matte = canvas_.keyed.Rows(top, rows);

@@ -29,13 +29,12 @@ class MatteFinisher {
   // kTooSmallForEdgePass when a field of the canvas cannot be finished as planned.
   static HRESULT CheckSize(const KeyPlan& plan, const KeyCanvas& canvas, int fields);
 
-  int StripCount() const;
+  // How many rows to finish at a time.
+  static int StripRows(const KeyPlan& plan);
 
-  // How many rows from the top must have been keyed before the strip is finished.
-  int RowsNeededBy(int strip) const;
-
-  // A strip past the last has no rows.
-  void Finish(int strip, Scratch& scratch) const;
+  // Finishes the rows from `top` to before `bottom`, if any. They and the rows within the edge
+  // pass's reach must have been keyed.
+  void Finish(int top, int bottom, Scratch& scratch) const;
 
  private:
   void DeliverRow(const uint8_t* matte, int y) const;
@@ -43,7 +42,6 @@ class MatteFinisher {
   const KeyPlan& plan_;
   const KeyCanvas canvas_;
   const KeyOutput output_;
-  const int strip_rows_;
 };
 
 }  // namespace verdiq

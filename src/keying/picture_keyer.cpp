@@ -22,16 +22,6 @@ void FillOpaque(Plane matte) {
   for (int y = 0; y < matte.height; ++y) std::fill_n(matte.Row(y), matte.width, 255);
 }
 
-// The two halves take turns, so that a strip is finished while its pixels are still in the cache.
-void KeyField(const KeyPlan& plan, const KeyCanvas& field, KeyOutput output, KeyScratch& scratch) {
-  BandKeyer keyer(plan, field, scratch.band);
-  const MatteFinisher finisher(plan, field, output);
-  for (int strip = 0; strip < finisher.StripCount(); ++strip) {
-    keyer.KeyUpTo(finisher.RowsNeededBy(strip));
-    finisher.Finish(strip, scratch.finish);
-  }
-}
-
 }  // namespace
 
 HRESULT CK_GetAlphaKeyEx3(uint8_t* picture, uint8_t* matte, const Q_VID_PROPS& props,
@@ -52,7 +42,7 @@ HRESULT CK_GetAlphaKeyEx3(uint8_t* picture, uint8_t* matte, const Q_VID_PROPS& p
   RETURN_IF_FAILED(MatteFinisher::CheckSize(plan, canvas, fields));
   canvas.keyed = scratch.keyed.Shape(canvas.picture.width, canvas.picture.height);
   for (int field = 0; field < fields; ++field) {
-    KeyField(plan, canvas.EveryNthRow(field, fields), output, scratch);
+    TileKeyer(plan, canvas.EveryNthRow(field, fields), output, 1).KeyTile(0, scratch.tile);
   }
   return S_OK;
 } catch (...) {

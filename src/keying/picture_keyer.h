@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-#include "keying/band_keyer.h"
-#include "keying/matte_finisher.h"
+#include "keying/tile_keyer.h"
 #include "primitives/scratch_plane.h"
 #include "verdiq/frame_records.h"
 #include "verdiq/key_records.h"
@@ -15,8 +14,7 @@ namespace verdiq {
 // about one byte for each pixel, and serves one call at a time.
 struct KeyScratch {
   ScratchPlane keyed;
-  BandKeyer::Scratch band;
-  MatteFinisher::Scratch finish;
+  TileScratch tile;
 };
 
 // Keys the picture in place, field by field when the record says so. It may have any format that

@@ -198,11 +198,13 @@ TEST_F(KeyingEngine, StripsAndFlatTilesLeaveNoSeams) {
   for (const int edges : {1, 3, 6}) {
     key.nEdgesSmooth = edges;
     ExpectReference(Scene(385, 129), key);
+    ExpectReference(Scene(385, 129), key, 3);
   }
   key.nEdgesSmooth = 2;
   key.arrKeys[0].nAlpha = 110;
   AddSpill(key, 1);
   ExpectReference(Scene(386, 149), key, 1, 2);
+  ExpectReference(Scene(386, 129), key, 3, 2);
 }
 
 TEST_F(KeyingEngine, EveryThreadCountGivesTheSameBytes) {
