@@ -61,7 +61,7 @@ TEST_F(KeyObjectTest, DetectionClearsAnUnevenScreenInEachModelAndKeepsTheSubject
       const ReferencePicture keyed = keyer_.Keyed(scene).Picture();
       EXPECT_GT(ShareWithAlpha(keyed, {0, 0, 55, kSceneHeight}, 0), 0.99);
       EXPECT_GT(ShareWithAlpha(keyed, {330, 0, kSceneWidth, kSceneHeight}, 0), 0.99);
-      EXPECT_GT(ShareWithAlpha(keyed, {175, 50, 210, 95}, kSolid), 0.99);   // The face.
+      EXPECT_GT(ShareWithAlpha(keyed, {175, 50, 210, 95}, kSolid), 0.99);    // The face.
       EXPECT_GT(ShareWithAlpha(keyed, {130, 165, 250, 210}, kSolid), 0.99);  // The body.
     }
   }
