@@ -1,6 +1,7 @@
 // Decibels, and a gain that changes linearly over a block of samples.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +15,8 @@ inline double AmplitudeToDb(double amplitude) { return 20.0 * std::log10(amplitu
 // The level that fills up `db` to full scale; silence where `db` is above that already.
 double ComplementDb(double db);
 
-// False for NaN and for a level without a finite amplitude. Minus infinity is silence, and valid.
-inline bool IsValidLevel(double db) { return std::isfinite(DbToAmplitude(db)); }
+// False for NaN and for a level beyond what a float holds. Minus infinity is silence, and valid.
+inline bool IsValidLevel(double db) { return DbToAmplitude(db) <= FLT_MAX; }
 
 // Sample i is multiplied by start + i × slope.
 struct GainRamp {

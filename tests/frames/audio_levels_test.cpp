@@ -90,7 +90,7 @@ TEST_F(AudioLevels, NeedAudioAndLevelsThatAreNumbers) {
   EXPECT_RESULT(MakeEmptyFrame(*factory_).qv->QVAudioLevels(nullptr, -6, -6), S_FALSE);
   const TestFrame frame = Make(AudioProps(1), {7});
   EXPECT_RESULT(frame.qv->QVAudioLevels(nullptr, NAN, 0), E_INVALIDARG);
-  EXPECT_RESULT(frame.qv->QVAudioLevels(nullptr, 0, 1e9), E_INVALIDARG);
+  EXPECT_RESULT(frame.qv->QVAudioLevels(nullptr, 0, 800), E_INVALIDARG);
   EXPECT_EQ(AudioOf(frame), Shorts{7});
 }
 
