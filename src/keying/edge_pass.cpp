@@ -11,7 +11,8 @@ namespace {
 constexpr int kTileWidth = 64;
 
 // Each round takes at least 1 off the greatest value away from the border. After 255 none is left,
-// and one more settles the pixels next to the border.
+// and one more settles the pixels next to the border. (A matte under five pixels across has nothing
+// away from the border. It is cut off here all the same, as a step of 1 could creep along it.)
 constexpr int kMaxRounds = 256;
 
 int RoundsOf(int edges) { return std::min(edges - 1, kMaxRounds); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <latch>
 #include <new>
@@ -59,11 +60,14 @@ TEST(BandWorkerPool, AnswersTheFirstFailureOrElseTheFirstResult) {
 
 TEST(BandWorkerPool, ReportsATimeOutAndWorksAgain) {
   BandWorkerPool pool;
-  std::latch both_here(2);
+  // No latch here: a thread that is stopped by force must hold no lock.
+  std::atomic<bool> worker_here = false;
   const auto slow_on_worker = [&, caller = std::this_thread::get_id()](int, int) {
-    both_here.arrive_and_wait();
-    if (std::this_thread::get_id() != caller)
+    if (std::this_thread::get_id() != caller) {
+      worker_here = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    }
+    while (!worker_here) std::this_thread::yield();
     return S_OK;
   };
   EXPECT_RESULT(pool.Run(2, slow_on_worker, 10), kTimeout);

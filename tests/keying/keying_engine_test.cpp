@@ -268,6 +268,12 @@ TEST_F(KeyingEngine, ExtremeValuesNeitherOverflowNorHang) {
   }
 }
 
+TEST_F(KeyingEngine, EndlessChokingEndsWhereTheMatteComesToRest) {
+  CHROMA_KEY_RAW key = DefaultKey();
+  key.nEdgesSmooth = INT_MAX;
+  ExpectReference(Picture(20, 12, kSkin), key);
+}
+
 TEST_F(KeyingEngine, RefusesAnEdgePassWithoutAnInteriorAndWritesNothing) {
   for (const int threads : {1, 3}) {
     for (const auto& [width, height, fields] : {std::array{2, 9, 1}, {9, 2, 1}, {9, 5, 2}}) {
