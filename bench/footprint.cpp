@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "scene.h"
+#include "scene_keys.h"
 
 namespace {
 

@@ -76,7 +76,7 @@ ComPtr<IQFrame> Studio::MakeTake(eQFCC format, int height, int take) {
     return Cloned(*Scene(from, height)[take], format);
   }
   const Q_VID_PROPS props = VideoProps(format, height * 16 / 9, height);
-  const std::vector<uint32_t> pixels = PaintScene(props.nWidth, height, take);
+  const std::vector<uint32_t> pixels = scene::PaintScene(props.nWidth, height, take);
   ComPtr<IQFrame> frame;
   Require(factory_->FramesCreate(&props, ToAddress(pixels.data()), frame.Put(), nullptr));
   return frame;

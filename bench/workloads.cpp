@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "scene.h"
+#include "scene_keys.h"
 
 namespace verdiq::bench {
 namespace {

@@ -1,17 +1,11 @@
-// What the benchmarks key: a noisy, unevenly lit screen, and a detailed subject over a third of it.
+// The keys that the benchmarks apply to the green-screen scene.
 #pragma once
-
-#include <cstdint>
-#include <vector>
 
 #include "verdiq/key_records.h"
 
 namespace verdiq::bench {
 
-// Top-down ARGB32. From one `take` to the next the subject moves and the noise changes.
-std::vector<uint32_t> PaintScene(int width, int height, int take);
-
-// An RGB or HLS key for that screen, with the default adjustments: ramp 26, clamps 102 and 230,
+// An RGB or HLS key with the default adjustments: ramp 26, clamps 102 and 230,
 // edges 3.
 CHROMA_KEY_RAW SceneKey(eCK_Type type);
 
