@@ -14,8 +14,8 @@ struct KeyEllipsoid {
   // `smooth` beyond the surface. Every value of the arguments is valid.
   KeyEllipsoid(uint32_t colour, uint32_t radii, int32_t smooth);
 
-  // Gives the alphas below `low` as 0 and those above `high` as 255, which spares the kernel their
-  // square roots. It needs low <= high + 1.
+  // Gives the alphas below `low` as 0, and of the others those above `high` as 255, which spares
+  // the kernel their square roots.
   void CutRamp(int low, int high);
 
   int32_t Excess(const uint8_t* pixel) const;

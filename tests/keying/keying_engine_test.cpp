@@ -156,6 +156,11 @@ TEST_F(KeyingEngine, FollowsEveryFieldOfTheRecord) {
   const std::pair<const char*, std::function<void(Record&)>> kCases[] = {
       {"no clamps", [](Record& k) { k.nMinTransparent = 0, k.nMaxTransparent = 255; }},
       {"crossed clamps", [](Record& k) { k.nMinTransparent = 200, k.nMaxTransparent = 50; }},
+      {"crossed clamps and a reverse key",
+       [&](Record& k) {
+         k.nMinTransparent = 200, k.nMaxTransparent = 50;
+         add(k, kBlue, 0x010101).nReverseKey = 1;
+       }},
       {"hard key", [](Record& k) { k.arrKeys[0].nSmoothRange = 0; }},
       {"floors",
        [&](Record& k) { k.arrKeys[0].nAlpha = 40, add(k, kSkin, 0x040404).nAlpha = 120; }},
