@@ -24,14 +24,19 @@ uint32_t NextSerialNumber() {
   return next++;
 }
 
-}  // namespace
-
-uint64_t ProposeSharedMemoryId() {
-  return kIdMark << kMarkShift | (CurrentProcessId() & kProcessMask) << kProcessShift |
-         NextSerialNumber();
+uint64_t UpperHalfOfId(uint32_t process_id) {
+  return kIdMark << kMarkShift | (process_id & kProcessMask) << kProcessShift;
 }
 
+}  // namespace
+
+uint64_t ProposeSharedMemoryId() { return UpperHalfOfId(CurrentProcessId()) | NextSerialNumber(); }
+
 bool IsProposedSharedMemoryId(uint64_t id) { return id >> kMarkShift == kIdMark; }
+
+bool IsProposedBy(uint64_t id, uint32_t process_id) {
+  return id >> kProcessShift << kProcessShift == UpperHalfOfId(process_id);
+}
 
 std::array<char, 32> SharedMemoryName(uint64_t id) {
   std::array<char, 32> name = {};

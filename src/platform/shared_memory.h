@@ -45,6 +45,8 @@ class SharedMemory {
 uint64_t ProposeSharedMemoryId();
 // Whether the id comes from ProposeSharedMemoryId, in any process, and not from another program.
 bool IsProposedSharedMemoryId(uint64_t id);
+// Whether it comes from a process with that process id.
+bool IsProposedBy(uint64_t id, uint32_t process_id);
 
 inline constexpr std::string_view kSharedMemoryPrefix = "QBuffer_";
 // The prefix and the id in upper-case hexadecimal, padded with zero characters.

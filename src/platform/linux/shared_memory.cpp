@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <utility>
 
@@ -32,19 +31,19 @@ class PosixSharedMemory final : public SharedMemory {
   static void GiveUpAllNames();
 
  private:
-  HRESULT ClaimNewName(std::optional<SharedMemoryFile>& file);
-  HRESULT Map(const SharedMemoryFile& file, size_t size, int flags);
+  HRESULT ClaimNewName(SharedMemoryFile& file);
   void GiveUpName();
-  void Enlist(uint64_t id, bool created);
+  void Enlist(uint64_t id, pid_t creator);
   void Delist();
 
-  bool created_ = false;
+  pid_t creator_ = 0;  // 0 for memory that was opened.
   PosixSharedMemory* previous_ = nullptr;
   PosixSharedMemory* next_ = nullptr;
 };
 
-// All that has a name, for the exit. None of this has a destructor: a host's threads may go on
-// making frames while the process ends.
+// All that has a name, for the exit. Names come and go under this lock, so that the exit meets none
+// half made or half removed. None of this has a destructor: a host's threads may go on making
+// frames while the process ends.
 constinit std::mutex list_lock;
 PosixSharedMemory* list_head = nullptr;
 bool ever_used = false;
@@ -77,50 +76,58 @@ HRESULT ReservePages(const SharedMemoryFile& file, size_t size) {
 
 PosixSharedMemory::~PosixSharedMemory() {
   if (id_ == 0) return;
-  {
-    std::lock_guard guard(list_lock);
-    if (data_) munmap(data_, size_);
-    Delist();
-  }
-  RemoveIfAbandoned(id_);
+  SharedMemoryFile pages;  // Outlives the guard.
+  const std::lock_guard guard(list_lock);
+  if (data_) munmap(data_, size_);
+  pages = RemoveIfAbandoned(id_);
+  Delist();
 }
 
 HRESULT PosixSharedMemory::Create(size_t size) {
   RemoveAllAbandonedWhenDue();
-  std::optional<SharedMemoryFile> file;
+  SharedMemoryFile file;
   RETURN_IF_FAILED(ClaimNewName(file));
-  HRESULT result = ReservePages(*file, size);
+  HRESULT result = ReservePages(file, size);
   if (result == E_OUTOFMEMORY) {
     RemoveAllAbandoned();
-    result = ReservePages(*file, size);
+    result = ReservePages(file, size);
   }
+  RETURN_IF_FAILED(result);
   // One call that maps every page is much cheaper than a fault for each.
-  return FAILED(result) ? result : Map(*file, size, MAP_POPULATE);
+  void* data = mmap(nullptr, size, kReadWrite, MAP_SHARED | MAP_POPULATE, file.descriptor(), 0);
+  if (data == MAP_FAILED) return LastSharedMemoryError();
+
+  // From here on the mapping alone holds the file's lock, as GiveUpName expects.
+  file.Close();
+  const std::lock_guard guard(list_lock);
+  data_ = static_cast<uint8_t*>(data);
+  size_ = size;
+  return S_OK;
 }
 
-HRESULT PosixSharedMemory::ClaimNewName(std::optional<SharedMemoryFile>& file) {
-  std::lock_guard guard(list_lock);
+HRESULT PosixSharedMemory::ClaimNewName(SharedMemoryFile& file) {
   constexpr int kAttempts = 1000;
+  const std::lock_guard guard(list_lock);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const uint64_t id = ProposeSharedMemoryId();
-    if (!file.emplace(id, O_CREAT | O_EXCL)) {
+    file = exiting ? SharedMemoryFile::Nameless() : SharedMemoryFile(id, O_CREAT | O_EXCL);
+    if (!file) {
       if (errno == EEXIST) continue;
       return LastSharedMemoryError();
     }
     // Until it is held, another process may take the new name for an abandoned one.
-    if (!file->Hold()) {
-      RemoveSharedMemoryName(id);
-      continue;
+    if (exiting || file.Hold()) {
+      Enlist(id, getpid());
+      return S_OK;
     }
-    if (exiting) RemoveSharedMemoryName(id);
-    Enlist(id, /*created=*/true);
-    return S_OK;
+    RemoveSharedMemoryName(id);
   }
   return kAlreadyExists;
 }
 
 HRESULT PosixSharedMemory::Open(uint64_t id) {
-  if (id == 0) return kFileNotFound;
+  const std::lock_guard guard(list_lock);
+  if (id == 0 || exiting) return kFileNotFound;
   RemoveIfAbandoned(id);
   const SharedMemoryFile file(id, 0);
   struct stat status;
@@ -129,19 +136,12 @@ HRESULT PosixSharedMemory::Open(uint64_t id) {
   if (!S_ISREG(status.st_mode) || status.st_uid != geteuid()) return kAccessDenied;
   if (status.st_size == 0) return kInvalidData;
   if (!file.Hold()) return kFileNotFound;
-  {
-    std::lock_guard guard(list_lock);
-    Enlist(id, /*created=*/false);
-  }
-  return Map(file, static_cast<size_t>(status.st_size), 0);
-}
+  Enlist(id, /*creator=*/0);
 
-HRESULT PosixSharedMemory::Map(const SharedMemoryFile& file, size_t size, int flags) {
-  void* data = mmap(nullptr, size, kReadWrite, MAP_SHARED | flags, file.descriptor(), 0);
+  void* data = mmap(nullptr, status.st_size, kReadWrite, MAP_SHARED, file.descriptor(), 0);
   if (data == MAP_FAILED) return LastSharedMemoryError();
-  std::lock_guard guard(list_lock);
   data_ = static_cast<uint8_t*>(data);
-  size_ = size;
+  size_ = static_cast<size_t>(status.st_size);
   return S_OK;
 }
 
@@ -149,7 +149,7 @@ HRESULT PosixSharedMemory::Map(const SharedMemoryFile& file, size_t size, int fl
 // pages over it through a descriptor without a lock lets go of the lock alone.
 void PosixSharedMemory::GiveUpName() {
   if (!data_) {
-    if (created_) RemoveSharedMemoryName(id_);
+    if (creator_ == getpid()) RemoveSharedMemoryName(id_);
   } else if (const SharedMemoryFile file(id_, 0); file) {
     mmap(data_, size_, kReadWrite, MAP_SHARED | MAP_FIXED, file.descriptor(), 0);
   }
@@ -168,9 +168,9 @@ void PosixSharedMemory::GiveUpAllNames() {
   if (ever_used) RemoveAllAbandoned();
 }
 
-void PosixSharedMemory::Enlist(uint64_t id, bool created) {
+void PosixSharedMemory::Enlist(uint64_t id, pid_t creator) {
   id_ = id;
-  created_ = created;
+  creator_ = creator;
   next_ = std::exchange(list_head, this);
   if (next_) next_->previous_ = this;
   ever_used = true;

@@ -5,11 +5,11 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <chrono>
 #include <string_view>
 
 #include "platform/shared_memory.h"
@@ -18,6 +18,7 @@ namespace verdiq {
 namespace {
 
 constexpr char kSharedMemoryFolder[] = "/dev/shm";
+constexpr pid_t kNoProcess = 0;
 
 // The name, without an allocation: this runs in destructors and while the process exits.
 class PosixName {
@@ -45,7 +46,26 @@ uint64_t IdOfFile(std::string_view name) {
   return id;
 }
 
+// Answers how many files there were.
+int RemoveAbandonedExceptOf(pid_t process) {
+  DIR* folder = opendir(kSharedMemoryFolder);
+  if (!folder) return 0;
+  int files = 0;
+  for (; const dirent* entry = readdir(folder); ++files) {
+    const uint64_t id = IdOfFile(entry->d_name);
+    if (!IsProposedBy(id, process)) RemoveIfAbandoned(id);
+  }
+  closedir(folder);
+  return files;
+}
+
 }  // namespace
+
+SharedMemoryFile SharedMemoryFile::Nameless() {
+  SharedMemoryFile file;
+  file.handle_ = HandleHolder(memfd_create(kSharedMemoryPrefix.data(), MFD_CLOEXEC));
+  return file;
+}
 
 SharedMemoryFile::SharedMemoryFile(uint64_t id, int flags)
     : handle_(shm_open(PosixName(id), O_RDWR | flags, S_IRUSR | S_IWUSR)) {}
@@ -54,30 +74,26 @@ bool SharedMemoryFile::Hold() const { return LockWhileNamed(descriptor(), LOCK_S
 
 void RemoveSharedMemoryName(uint64_t id) { shm_unlink(PosixName(id)); }
 
-void RemoveIfAbandoned(uint64_t id) {
-  if (!IsProposedSharedMemoryId(id)) return;
-  const SharedMemoryFile file(id, 0);
+SharedMemoryFile RemoveIfAbandoned(uint64_t id) {
+  if (!IsProposedSharedMemoryId(id)) return {};
+  SharedMemoryFile file(id, 0);
   if (file && LockWhileNamed(file.descriptor(), LOCK_EX)) RemoveSharedMemoryName(id);
+  return file;
 }
 
-void RemoveAllAbandoned() {
-  DIR* folder = opendir(kSharedMemoryFolder);
-  if (!folder) return;
-  while (const dirent* entry = readdir(folder)) RemoveIfAbandoned(IdOfFile(entry->d_name));
-  closedir(folder);
-}
+void RemoveAllAbandoned() { RemoveAbandonedExceptOf(kNoProcess); }
 
-// A search visits every buffer, so one for each new buffer would make n frames cost n².
+// A search lists every buffer, so one for each new buffer would make n frames cost n².
 void RemoveAllAbandonedWhenDue() {
-  using Clock = std::chrono::steady_clock;
-  constexpr int kPausePerSearch = 4;
-  static std::atomic<Clock::time_point> due;
+  constexpr int kFilesPerCall = 64;
+  static std::atomic<pid_t> searcher = kNoProcess;
+  static std::atomic<int> calls_to_skip = 0;
 
-  const Clock::time_point start = Clock::now();
-  if (start < due.load()) return;
-  RemoveAllAbandoned();
-  const Clock::time_point end = Clock::now();
-  due = end + (end - start) * kPausePerSearch;
+  // Before the first search, buffers with our process id may be those of a killed predecessor.
+  const pid_t self = getpid();
+  const bool first = searcher.exchange(self) != self;
+  if (!first && calls_to_skip-- > 0) return;
+  calls_to_skip = RemoveAbandonedExceptOf(first ? kNoProcess : self) / kFilesPerCall;
 }
 
 }  // namespace verdiq

@@ -14,11 +14,16 @@ namespace verdiq {
 
 class SharedMemoryFile {
  public:
+  SharedMemoryFile() = default;
   // `flags` are added to O_RDWR. After a failure, errno says why.
   SharedMemoryFile(uint64_t id, int flags);
+  // New memory that no other process can open.
+  static SharedMemoryFile Nameless();
 
   explicit operator bool() const { return handle_.IsValid(); }
   int descriptor() const { return handle_.Get(); }
+
+  void Close() { handle_.Close(); }
 
   // Makes this a holder. False when the name is being removed or is gone.
   bool Hold() const;
@@ -29,13 +34,14 @@ class SharedMemoryFile {
 
 void RemoveSharedMemoryName(uint64_t id);
 
-// Leaves alone the memory of other programs, whose holders take no lock.
-void RemoveIfAbandoned(uint64_t id);
+// Leaves alone the memory of other programs, whose holders take no lock. Freeing the pages,
+// which takes time, waits until the file that this answers is closed.
+SharedMemoryFile RemoveIfAbandoned(uint64_t id);
 
 // Removes what killed processes have left.
 void RemoveAllAbandoned();
 
-// The same, unless that would take more than a small share of the time since it was last done.
+// The same at a process's first call, and then less often the more files there are.
 void RemoveAllAbandonedWhenDue();
 
 }  // namespace verdiq

@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <thread>
 
 #include "../frame_doubles.h"
 #include "platform/shared_memory.h"
@@ -66,8 +65,7 @@ TEST_F(SharedMemoryOnLinux, TheNextBufferRemovesWhatAKilledProcessLeftButNotALiv
     return raise(SIGSTOP) == 0;
   });
   waitpid(child, nullptr, WUNTRACED);
-  const auto make_buffer_elsewhere = [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto make_buffer_elsewhere = [] {
     return Succeeds(StartChild([] { return SharedMemory::New()->Create(512) == S_OK; }));
   };
 
