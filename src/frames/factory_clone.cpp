@@ -71,12 +71,8 @@ HRESULT CCoQVFactory_I::CloneInFormat(IQVFrame& frame, IQVFrame** clone, eQFrame
   if (!IsSameFourCC(own_format, format)) return CloneConverted(frame, mask, format, clone);
 
   RETURN_IF_FAILED(CCoQFrame2::InitClone(*this, &frame, clone, mask));
-  Q_AV_PROPS props = {};
-  RETURN_IF_FAILED((*clone)->QVAVPropsGet(&props, nullptr));
-  props.vidProps = info.props.vidProps;
-  props.vidProps.fccType = format;
-  props.audProps = info.props.audProps;
-  return Query<IQFrame>(*clone)->FrameAVPropsSet(&props);
+  info.props.vidProps.fccType = format;
+  return (*clone)->QVAVPropsSet(&info.props, nullptr);
 }
 
 HRESULT CCoQVFactory_I::CloneConverted(IQFrame_I& frame, eQFCC format, IQFrame_I** clone) {

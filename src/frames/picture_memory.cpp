@@ -72,8 +72,9 @@ PictureMemory BorrowPictureMemory(IUnknown* holder, int64_t address, int32_t siz
 }
 
 HRESULT CopyPictureMemory(IQFrames_I& allocator, const PictureMemory& source, PictureMemory* copy) {
-  // Before allocating, as the size of memory that is not there may be anything.
-  if (!source.IsTrusted() && !IsReadable(source.data, source.size)) return kAccessDenied;
+  // A look at the last byte spares the allocation where the size is far beyond what is there.
+  const auto last = static_cast<uint64_t>(ToAddress(source.data)) + source.size - 1;
+  if (!source.IsTrusted() && !IsReadable(FromAddress(last), 1)) return kAccessDenied;
   PictureMemory fresh;
   RETURN_IF_FAILED(AllocatePictureMemory(allocator, source.size, &fresh));
   RETURN_IF_FAILED(ReadPictureMemory(source, fresh.data));
