@@ -24,7 +24,7 @@ struct IQFrames : IUnknown {
                                BSTR props) = 0;
   // Loads an image file, by default as top-down premultiplied ARGB32. A colour's name serves too.
   virtual HRESULT FramesCreateFromFile(BSTR path, IQFrame** frame, BSTR props) = 0;
-  // The same from a bitmap handle.
+  // The same from a bitmap: an HBITMAP on Windows, one of linux/bitmaps.h on Linux.
   virtual HRESULT FramesCreateFromMemory(int64_t bitmap, IQFrame** frame, BSTR props) = 0;
   // E_NOTIMPL.
   virtual HRESULT FramesReserved() = 0;

@@ -21,6 +21,7 @@ constexpr int kMaxWeight = 999;
 constexpr int kUnitStretch = 5;
 constexpr int kMaxStretch = 9;
 constexpr double kDefaultBaseline = 0.8;
+constexpr double kMinFontSize = 1e-6;
 constexpr double kMinAspect = 0.001;
 // Keeps the products of a few props finite; nothing that large can be seen.
 constexpr double kHuge = 1e6;
@@ -109,9 +110,7 @@ std::optional<TextFormat> CreateTextFormat(double size, int picture_height,
   if (size == 0) size = GetObjectPropDouble(props, u"size", 1);
   TextFormat format;
   format.size = size < 0 ? -size : size * picture_height / kSizesPerPictureHeight;
-  if (!(static_cast<float>(Limit(format.size, 0, kHuge)) > 0) || format.size > kMaxTextExtent) {
-    return std::nullopt;
-  }
+  if (!(format.size >= kMinFontSize && format.size <= kMaxTextExtent)) return std::nullopt;
   format.face = GetObjectPropString(props, u"face", u"Arial");
   format.weight = HasStyle(props, u"bold", u"b")
                       ? kBoldWeight

@@ -139,6 +139,21 @@ TEST_F(FrameImagesTest, BitmapOf24BitsStaysRgb24UntilItIsDeleted) {
   EXPECT_RESULT(factory_->FramesCreateFromMemory(bitmap, none.Put(), nullptr), E_INVALIDARG);
 }
 
+TEST_F(FrameImagesTest, Rgb565MakesABitmapButNoFile) {
+  const uint16_t pixels[] = {0xF800, 0x07E0};
+  Q_VID_PROPS props = ReferencePicture(eQFCC_YUY2, 2, 1).props;
+  props.fccType = kFccRgb565;
+  ComPtr<IQFrame> frame;
+  ASSERT_OK(factory_->FramesCreate(&props, ToAddress(pixels), frame.Put(), nullptr));
+  EXPECT_RESULT(frame->FrameVideoSaveToFile(Bstr(png_)), kNotSupported);
+
+  int64_t bitmap = 0;
+  ASSERT_OK(frame->FrameVideoGetHbitmap(&bitmap));
+  const auto red_then_green = [](int x, int) { return x == 0 ? Rgba{255, 0, 0} : Rgba{0, 255, 0}; };
+  EXPECT_TRUE(FromBitmap(bitmap).Picture().Shows(red_then_green, 0));
+  EXPECT_TRUE(DeleteBitmap(bitmap));
+}
+
 TEST_F(FrameImagesTest, FailedLoadsSayWhy) {
   ComPtr<IQFrame> frame;
   for (const char16_t* missing : {u"", u"nothing", u"01.png", u"./red"}) {

@@ -1,0 +1,136 @@
+// QVPrint: what the frame adds to the renderer, which has tests of its own.
+#include <future>
+
+#include "platform/thread.h"
+#include "support/frame_fixtures.h"
+
+namespace verdiq {
+namespace {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 270;
+constexpr Rgba kBackdrop{40, 120, 60};
+constexpr Rgba kWhite{255, 255, 255};
+constexpr int32_t kCentred = 0x11;
+constexpr int32_t kBottomRight = 0x22;
+
+bool IsNear(Rgba a, Rgba b) {
+  constexpr int kTolerance = 12;
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) <= kTolerance;
+}
+
+// The box around the pixels of about that colour.
+PixelBox InkOf(const TestFrame& frame, Rgba color) {
+  const ReferencePicture picture = frame.Picture();
+  PixelBox ink{INT_MAX, INT_MAX, 0, 0};
+  for (int y = 0; y < std::abs(picture.props.nHeight); ++y) {
+    for (int x = 0; x < picture.props.nWidth; ++x) {
+      if (!IsNear(picture.At(x, y), color)) continue;
+      ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+             std::max(ink.bottom, y + 1)};
+    }
+  }
+  return ink;
+}
+
+class FramePrintTest : public testing::Test {
+ protected:
+  TestFrame MakeBackdrop(eQFCC format = eQFCC_ARGB32, int height = -kHeight) {
+    return MakeFrame(*factory_, format, kWidth, height, Solid(kBackdrop));
+  }
+
+  const ComPtr<IQFrames_I> factory_ = MakeFactory();
+};
+
+TEST_F(FramePrintTest, InkOutlineAndBackgroundLandOnRgbAnd422Frames) {
+  constexpr Rgba kYellow{255, 255, 0};
+  constexpr Rgba kBlue{0, 0, 255};
+  constexpr Rgba kBlack{0, 0, 0};
+  for (const eQFCC format : {eQFCC_ARGB32, eQFCC_RGB32, eQFCC_YUY2, eQFCC_HDYC}) {
+    SCOPED_TRACE(FormatName(format));
+    const TestFrame frame = MakeBackdrop(format, kHeight);
+    const OverlayPosition box{40, 20, 200, 140, 0};
+    ASSERT_OK(frame.qv->QVPrint(Bstr(u"L"), -100, &box, 0,
+                                Bstr(u"color=yellow outline=8 bg-color=blue bold=true")));
+    const PixelBox fill = InkOf(frame, kYellow);
+    EXPECT_NEAR(fill.left, 40 + 7, 4);
+    EXPECT_NEAR(fill.top, 20 + 22, 6);
+    EXPECT_NEAR(fill.bottom - fill.top, 70, 4);
+    EXPECT_NEAR(InkOf(frame, kBlack).bottom, fill.bottom + 4.5, 1);
+
+    const ReferencePicture picture = frame.Picture();
+    EXPECT_TRUE(IsNear(picture.At(fill.right - 4, fill.bottom - 4), kYellow));  // The L's foot.
+    EXPECT_TRUE(IsNear(picture.At(fill.right - 4, fill.top + 4), kBlue));
+    EXPECT_TRUE(IsNear(picture.At(300, 200), kBackdrop));
+  }
+}
+
+TEST_F(FramePrintTest, FlagsAlignUnlessThePropsDo) {
+  const auto print = [&](int32_t flags, std::u16string_view props) {
+    const TestFrame frame = MakeBackdrop();
+    EXPECT_OK(frame.qv->QVPrint(Bstr(u"H"), -40, nullptr, flags, Bstr(props)));
+    return InkOf(frame, kWhite);
+  };
+  const PixelBox corner = print(kBottomRight, u"");
+  EXPECT_NEAR(corner.right, kWidth - 4, 3);
+  EXPECT_NEAR(corner.bottom, kHeight - 8, 4);
+  EXPECT_NEAR(print(kBottomRight, u"align=left").left, 4, 3);
+}
+
+TEST_F(FramePrintTest, GridCountsLinesInsideItsMarginsAndCentresWithoutThem) {
+  constexpr int kLines = 5;
+  constexpr double kMargin = kHeight * 0.07;
+  constexpr double kLine = (kHeight - 2 * kMargin) / kLines;
+  const TestFrame frame = MakeBackdrop();
+  const OverlayPosition third_line{0, 2, 0, 0, kLines};
+  ASSERT_OK(frame.qv->QVPrint(Bstr(u"H"), 1, &third_line, 0, nullptr));
+  const PixelBox ink = InkOf(frame, kWhite);
+  EXPECT_NEAR(ink.left, kWidth * 0.07 + 4, 3);
+  EXPECT_NEAR(ink.bottom, kMargin + 2.8 * kLine, 1.5);
+  EXPECT_NEAR(ink.bottom - ink.top, 0.7 * kLine, 4);
+
+  const TestFrame other = MakeBackdrop();
+  const OverlayPosition origin{0, 0, 0, 0, kLines};
+  ASSERT_OK(other.qv->QVPrint(Bstr(u"H"), 1, &origin, kCentred, nullptr));
+  const PixelBox centred = InkOf(other, kWhite);
+  EXPECT_NEAR((centred.left + centred.right) / 2.0, kWidth / 2.0, 2);
+  EXPECT_NEAR((centred.top + centred.bottom) / 2.0, kHeight / 2.0, 4);
+}
+
+TEST_F(FramePrintTest, NoOverlayAttachesTheTextAndLeavesThePicture) {
+  const TestFrame frame = MakeBackdrop();
+  ASSERT_OK(frame.qv->QVPrint(Bstr(u"H"), -40, nullptr, 0, Bstr(u"no_overlay=true")));
+  EXPECT_TRUE(frame.Picture().Shows(Solid(kBackdrop), 0));
+  ComPtr<IUnknown> attached;
+  ASSERT_OK(frame.qv->QVObjectGet(Bstr(u"OverlayFrame"), attached.Put(), false));
+  const TestFrame text = attached;
+  EXPECT_EQ(text.VideoProps().fccType, eQFCC_ARGB32);
+  EXPECT_NEAR(text.VideoProps().nWidth, 32, 4);
+  EXPECT_NEAR(InkOf(text, kWhite).bottom, 37, 2);
+}
+
+TEST_F(FramePrintTest, SaysWhyNothingWasPrinted) {
+  const TestFrame frame = MakeBackdrop();
+  const OverlayPosition outside{1000, 0, 0, 0, 0};
+  EXPECT_RESULT(frame.qv->QVPrint(Bstr(u"H"), 1, &outside, 0, nullptr), S_FALSE);
+  EXPECT_RESULT(frame.qv->QVPrint(nullptr, 1, nullptr, 0, nullptr), E_POINTER);
+  EXPECT_RESULT(MakeEmptyFrame(*factory_).qv->QVPrint(Bstr(u"H"), 1, nullptr, 0, nullptr),
+                kInvalidMedia);
+}
+
+TEST_F(FramePrintTest, PrintsAtTheSameTimeEachGetTheirOwnText) {
+  const auto print_often = [&](std::u16string_view props, Rgba color) {
+    const ComApartment apartment;
+    for (int i = 0; i < 20; ++i) {
+      const TestFrame frame = MakeFrame(*factory_, eQFCC_RGB32, 32, 32, Solid(kBackdrop));
+      const OverlayPosition whole{0, 0, 1, 1, 1};
+      EXPECT_OK(frame.qv->QVPrint(Bstr(u" "), 1, &whole, 0, Bstr(props)));
+      EXPECT_TRUE(frame.Picture().Shows(Solid(color), 1));
+    }
+  };
+  const auto red = std::async(std::launch::async, print_often, u"bg-color=red", Rgba{255, 0, 0});
+  print_often(u"bg-color=blue", {0, 0, 255});
+}
+
+}  // namespace
+}  // namespace verdiq
