@@ -32,7 +32,9 @@ inline std::vector<uint8_t> RecordBytes(const auto& record) {
 }
 
 struct TestKeyer {
-  explicit TestKeyer(bool threaded = false) {
+  explicit TestKeyer(bool threaded = false)
+      : TestKeyer(BuiltModule::Shared().Create<IVerdiq>(CLSID_Verdiq), threaded) {}
+  explicit TestKeyer(const ComPtr<IVerdiq>& created, bool threaded = false) : keyer(created) {
     Set(u"output.thread", threaded ? u"true" : u"false");
   }
 
@@ -70,7 +72,7 @@ struct TestKeyer {
     Require(persist->PersistLoad(nullptr, Bstr(xml), nullptr));
   }
 
-  ComPtr<IVerdiq> keyer = BuiltModule::Shared().Create<IVerdiq>(CLSID_Verdiq);
+  ComPtr<IVerdiq> keyer;
   ComPtr<IQPlugin> plugin = Query<IQPlugin>(keyer);
   ComPtr<IQProps> props = Query<IQProps>(keyer);
   ComPtr<IQPersist> persist = Query<IQPersist>(keyer);

@@ -4,7 +4,7 @@
 #include "platform/guid_text.h"
 #include "platform/registry.h"
 #include "platform/unicode.h"
-#include "server/built_module.h"
+#include "server/test_host.h"
 
 namespace verdiq {
 namespace {
@@ -46,11 +46,16 @@ ComPtr<ITypeInfo> FindType(std::u16string_view wanted) {
   return type;
 }
 
-TEST(Dll, Regsvr32RegistersItAndLeavesNoKeyBehind) {
+using InstalledDll = HostTest;
+
+TEST_F(InstalledDll, KeysAFrameAfterRegsvr32AndLeavesNoKeyBehind) {
   ASSERT_EQ(RunRegsvr32(L"/s"), 0);
   EXPECT_EQ(CountRegisteredKeys(), 3);
-  ComPtr<IQPlugin> keyer;
-  EXPECT_OK(CoCreateInstance(CLSID_Verdiq, nullptr, CLSCTX_ALL, IID_IQPlugin, keyer.PutVoid()));
+  ComPtr<IVerdiq> created;
+  ASSERT_OK(CoCreateInstance(CLSID_Verdiq, nullptr, CLSCTX_ALL, IID_IVerdiq, created.PutVoid()));
+  const TestKeyer keyer(created);
+  keyer.SetKey(KeyFor(kGreen));
+  EXPECT_TRUE(keyer.Keyed(Paint(Solid(kGreen))).Picture().Shows(Solid(kClear), 0));
   ComPtr<ITypeLib> library;
   EXPECT_OK(LoadRegTypeLib(LIBID_VERDIQLib, 1, 0, LOCALE_NEUTRAL, library.Put()));
 
