@@ -85,17 +85,32 @@ void CrossFade(uint8_t* target, const uint8_t* overlay, int bytes, int level) {
   kScalarBlendKernels.cross_fade(target, overlay, bytes, level);
 }
 
+// Most of a keyed picture is empty, and there the target need not be touched.
+HWY_INLINE void OverVector(uint8_t* target, VU32 overlay, int level) {
+  if (hn::AllTrue(du32, overlay == hn::Zero(du32))) return;
+  VU8 added = hn::BitCast(du8, overlay);
+  if (level != kFullLevel) added = Scaled(added, Splat(level));
+  const VU16 weight = InBothWords(hn::ShiftRight<24>(hn::Not(hn::BitCast(du32, added))));
+  const VU8 below = hn::LoadU(du8, target);
+  const VU8 kept = Join(DivideBy255(Even(below) * weight), DivideBy255(Odd(below) * weight));
+  hn::StoreU(hn::SaturatedAdd(kept, added), du8, target);
+}
+
+// A frame's picture starts in the middle of a cache line, where every store of the widest vector
+// would straddle two. So the steps are aligned on the target, and each end of the row gets a vector
+// that overlaps them, with the overlay's pixels made empty where it does.
 void OverRgb32(uint8_t* target, const uint8_t* overlay, int pixels, int level) {
-  constexpr int kStep = kVectorPixels;
-  for (; pixels >= kStep; pixels -= kStep, target += 4 * kStep, overlay += 4 * kStep) {
-    VU8 added = hn::LoadU(du8, overlay);
-    if (level != kFullLevel) added = Scaled(added, Splat(level));
-    const VU16 weight = InBothWords(hn::ShiftRight<24>(hn::Not(hn::BitCast(du32, added))));
-    const VU8 below = hn::LoadU(du8, target);
-    const VU8 kept = Join(DivideBy255(Even(below) * weight), DivideBy255(Odd(below) * weight));
-    hn::StoreU(hn::SaturatedAdd(kept, added), du8, target);
-  }
-  kScalarBlendKernels.over_rgb32(target, overlay, pixels, level);
+  if (pixels < kVectorPixels) return kScalarBlendKernels.over_rgb32(target, overlay, pixels, level);
+  const size_t head = -reinterpret_cast<uintptr_t>(target) % kVectorBytes / 4;
+  OverVector(target, hn::IfThenElseZero(hn::FirstN(du32, head), LoadPixels(overlay)), level);
+
+  const size_t last = static_cast<size_t>(pixels - kVectorPixels);
+  size_t x = head;
+  for (; x <= last; x += kVectorPixels)
+    OverVector(target + 4 * x, LoadPixels(overlay + 4 * x), level);
+
+  const auto done = hn::FirstN(du32, x - last);
+  OverVector(target + 4 * last, hn::IfThenZeroElse(done, LoadPixels(overlay + 4 * last)), level);
 }
 
 HWY_INLINE VU16 KeptLevel(VU16 alpha, int level) {

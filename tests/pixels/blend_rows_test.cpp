@@ -29,7 +29,8 @@ TEST(BlendRows, EveryCpuLevelGivesTheSameBytes) {
     CheckKernel([&](KernelRun& run) {
       const BlendKernels& kernels = BlendKernelsFor();
       const int width = run.width;
-      const uint8_t* overlay = run.Noise(4 * width);
+      uint8_t* overlay = run.Noise(4 * width);
+      std::fill_n(overlay + 4 * (width / 2), width, 0);
       uint8_t* mask = run.Noise(width);
       for (int x = 0; x < width; x += 3) mask[x] = x % 2 ? 255 : 0;
 
