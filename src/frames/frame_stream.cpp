@@ -85,7 +85,7 @@ HRESULT CCoQFrame2::QVLoadAll(int32_t size, int64_t block, eQFrameClone mask) no
 HRESULT CCoQFrame2::Save(eQFrameClone mask, SavedFrame* saved) {
   if (mask & kMainBlockBits) {
     const SharedGuard guard(frame_lock_);
-    SavedFrame::MainBlock& main = saved->main.emplace();
+    SavedFrame::MainBlock& main = saved->main.emplace(SavedFrame::MainBlock{});
     main.time = time_;
     CopySelectedProps(props_, mask, main.props);
     if (mask & eQFC_Audio) main.audio.assign(FrameAudio().begin(), FrameAudio().end());

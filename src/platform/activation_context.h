@@ -21,8 +21,8 @@ class ActCtxScope {
   HRESULT Activate(const char16_t* manifest_path = nullptr);
 
  private:
-  void* context_ = nullptr;
-  uintptr_t cookie_ = 0;
+  [[maybe_unused]] void* context_ = nullptr;
+  [[maybe_unused]] uintptr_t cookie_ = 0;
 };
 
 }  // namespace verdiq
