@@ -120,7 +120,8 @@ class StreamFormReader final : public FormReader {
       const std::u16string name = ReadText();
       ComPtr<IUnknown> object;
       const HRESULT result = CoUnmarshalInterface(&stream_, IID_IUnknown, object.PutVoid());
-      if (result == STG_E_READFAULT) throw ResultError(kEndOfData);
+      // Wine gives the second answer to data that ends after its header.
+      if (result == STG_E_READFAULT || result == E_NOTIMPL) throw ResultError(kEndOfData);
       if (SUCCEEDED(result)) extras.objects.AddIfAbsent(name, std::move(object));
     }
   }
