@@ -2,7 +2,11 @@
 // such pictures those lines are dropped or added, since scaling by a few rows would blur them all.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
+
 #include "imaging/described_picture.h"
+#include "imaging/intermediate_picture.h"
 
 namespace verdiq {
 
@@ -15,8 +19,13 @@ struct BroadcastLines {
 inline constexpr BroadcastLines kNtscLines = {eQVF_NTSC, 480, 525};
 inline constexpr BroadcastLines kPalLines = {eQVF_PAL, 576, 625};
 
-// When just one of the pictures has the standard's format and the other a number of lines within
-// its range, cuts the surplus off the top of the higher one. Rows cut off the target turn black.
-void MatchBroadcastLines(const BroadcastLines& standard, ConstPicture& source, Picture& target);
+using ConvertMatched = std::function<HRESULT(const ConstPicture& source, const Picture& target)>;
+
+// Hands the pictures to `convert`. When just one of them has a standard's format and the other a
+// number of lines within its range, the higher one comes without the surplus at its top. Rows cut
+// off the target turn black.
+HRESULT MatchBroadcastLines(std::initializer_list<BroadcastLines> standards, ConstPicture source,
+                            const Picture& target, ScratchPair& scratch,
+                            const ConvertMatched& convert);
 
 }  // namespace verdiq

@@ -50,10 +50,11 @@ void KeepChromaOutOfBars(eQFCC format, ConvertRects& rects) {
   if (IsPlanar420(format)) trim(&RECT::top, &RECT::bottom);
 }
 
-// A margin at the left would end inside a v210 group.
-WorkingFormat FormatToCut(const ConstPictureView& picture, const RECT& rect) {
-  const bool splits_group = picture.format == eQFCC_v210 && rect.left != 0;
-  return {splits_group ? eQFCC_UYVY : picture.format, picture.matrix};
+// The last group of a v210 picture must not reach into the bar on its right either.
+WorkingFormat FormatToBox(const ConstPictureView& target, const RECT& rect, bool interlaced) {
+  WorkingFormat working = FormatToCut(target, rect, interlaced);
+  if (working.format == eQFCC_v210 && rect.right != target.width) working.format = eQFCC_UYVY;
+  return working;
 }
 
 // What both routes share: cropping, bars, field order, and all that needs no scaling.
@@ -63,7 +64,10 @@ HRESULT FitPicture(FrameConvertState& state, const ConvertJob& job, Scale scale)
   ConvertRects rects = LetterboxRects(job.source_props, job.target_props);
   KeepChromaOutOfBars(job.target.format, rects);
   ConstPictureView source = job.source;
-  RETURN_IF_FAILED(BringToFormat(source, FormatToCut(source, rects.source), state.cropped_source));
+  const bool has_fields = VidPropsFieldOrder(job.source_props) != 0;
+  const bool keeps_fields = has_fields && VidPropsFieldOrder(job.target_props) != 0;
+  RETURN_IF_FAILED(
+      BringToFormat(source, FormatToCut(source, rects.source, has_fields), state.fitted.source));
 
   const auto write = [&](const PictureView& target) {
     if (rects.target.left != 0 || rects.target.top != 0) FillImageSolid(target, kBlack);
@@ -73,8 +77,8 @@ HRESULT FitPicture(FrameConvertState& state, const ConvertJob& job, Scale scale)
     if (interlaced) ShiftRows(p.target, FieldShift(job.source_props, job.target_props));
     return S_OK;
   };
-  return WriteThroughFormat(job.target, FormatToCut(job.target, rects.target), state.boxed_target,
-                            write);
+  return WriteThroughFormat(job.target, FormatToBox(job.target, rects.target, keeps_fields),
+                            state.fitted.target, write);
 }
 
 // Fields of unequal height would drift apart, so an odd last row stays out and repeats its field.

@@ -11,11 +11,10 @@ namespace verdiq {
 // It starts out empty and grows with use. One conversion runs on it at a time.
 struct FrameConvertState {
   PlanarScratch planar;
-  // 8-bit copies of v210 pictures that are split in the middle of a pixel group.
-  PictureScratch stereo_source;
-  PictureScratch stereo_target;
-  PictureScratch cropped_source;
-  PictureScratch boxed_target;
+  // For pictures that cannot be cut in their own format: see `FormatToCut`.
+  ScratchPair stereo_views;
+  ScratchPair matched_lines;
+  ScratchPair fitted;
   // One for each `ScaleMode`, so that alternating between fields rebuilds no table.
   std::array<ConvertContext, 4> contexts;
 };

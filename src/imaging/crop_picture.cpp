@@ -22,21 +22,13 @@ RECT InsideMargins(const ConstPicture& picture, const Margins& margins) {
   return {area.left, area.top, area.left + area.width, area.top + area.height};
 }
 
-bool CutsThroughSamples(const ConstPicture& picture, const RECT& rect) {
-  if (picture.view.format == eQFCC_v210) return rect.left % kV210GroupPixels != 0;
-  const int rows_sharing_chroma = HasFields(picture) ? 4 : 2;
-  return IsPlanar420(picture.view.format) && rect.top % rows_sharing_chroma != 0;
-}
-
 }  // namespace
 
 HRESULT CropPicture(ConstPicture& picture, const Margins& margins, PictureScratch& memory) {
   const RECT rect = InsideMargins(picture, margins);
   if (rect.right <= rect.left || rect.bottom <= rect.top) return E_INVALIDARG;
-  if (CutsThroughSamples(picture, rect)) {
-    RETURN_IF_FAILED(
-        BringToFormat(picture.view, {kFccY422, picture.view.matrix, HasFields(picture)}, memory));
-  }
+  const WorkingFormat working = FormatToCut(picture.view, rect, HasFields(picture));
+  RETURN_IF_FAILED(BringToFormat(picture.view, working, memory));
   const double pixel_aspect = PixelAspectRatio(picture.props);
   picture = CutPicture(picture, rect);
   SetAspect(picture.props, std::max(std::llround(pixel_aspect * picture.view.width), 1LL),

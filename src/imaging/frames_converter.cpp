@@ -32,6 +32,12 @@ eQScaleType ChooseScaleType(const Q_VID_PROPS& source, const Q_VID_PROPS& target
   return centre ? eQST_NoScale : CropOrLetterbox(source, target);
 }
 
+// A picture of one row has no other.
+ConstPicture FirstField(const ConstPicture& picture) {
+  if (picture.view.height < 2) return picture;
+  return FieldPicture(picture, VidPropsFieldOrder(picture.props) == -1 ? 1 : 0);
+}
+
 // The bytes stay as they are, even from RGB32 to ARGB32.
 HRESULT CopyPicture(ConstPicture source, const Picture& target) {
   if (IsSameFourCC(source.view.format, target.view.format)) source.view.format = target.view.format;
@@ -96,26 +102,24 @@ HRESULT FramesConverter::ConvertOne(ConstPicture source, Picture target, bool fi
                                   (first_field_only || HasFields(source));
   source.props = Completed(source.props);
   target.props = Completed(target.props);
-  MatchBroadcastLines(kNtscLines, source, target);
-  MatchBroadcastLines(kPalLines, source, target);
-  if (source.props.eScaleType == eQST_Default && target.props.eScaleType == eQST_Default) {
-    source.props.eScaleType = ChooseScaleType(source.props, target.props, first_field_only);
-  }
+  if (first_field_only) target.props.eInterlace = eQI_Progressive;
 
-  if (first_field_only) {
-    target.props.eInterlace = eQI_Progressive;
-    if (takes_fields_apart && source.view.height >= 2) {
-      source = FieldPicture(source, VidPropsFieldOrder(source.props) == -1 ? 1 : 0);
+  const auto convert = [&](ConstPicture from, const Picture& to) {
+    if (from.props.eScaleType == eQST_Default && to.props.eScaleType == eQST_Default) {
+      from.props.eScaleType = ChooseScaleType(from.props, to.props, first_field_only);
     }
-  } else if (takes_fields_apart && HasFields({target.view, source.props})) {
-    return ConvertBothFields(source, target, quality);
-  }
-  return ConvertPicture(engines_[0], source, target, quality);
+    if (!takes_fields_apart) return ConvertPicture(engines_[0], from, to, quality);
+    return first_field_only ? ConvertPicture(engines_[0], FirstField(from), to, quality)
+                            : ConvertBothFields(from, to, quality);
+  };
+  return MatchBroadcastLines({kNtscLines, kPalLines}, source, target, matched_lines_, convert);
 }
 
 // Each field stays in its own rows; moving the picture by one then changes which comes first.
 HRESULT FramesConverter::ConvertBothFields(const ConstPicture& source, const Picture& target,
                                            int quality) {
+  const bool room_for_fields = HasFields({target.view, source.props});
+  if (!room_for_fields) return ConvertPicture(engines_[0], source, target, quality);
   RETURN_IF_FAILED(field_workers_.Run(2, [&](int parity, int) {
     return ConvertPicture(engines_[parity], FieldPicture(source, parity),
                           FieldPicture(target, parity), quality);

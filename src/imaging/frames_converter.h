@@ -38,6 +38,7 @@ class FramesConverter {
   std::array<Stages, 2> stages_;
   RotateScratch rotate_scratch_;
   PictureScratch woven_;
+  ScratchPair matched_lines_;
   PictureScratch mirrored_;
   std::array<FrameConvertState, 2> engines_;  // One for each field.
   BandWorkerPool field_workers_;

@@ -15,6 +15,16 @@ eQFCC EightBitFormatFor(eQFCC format) {
   return format == eQFCC_v210 ? eQFCC_UYVY : format;
 }
 
+WorkingFormat FormatToCut(const ConstPictureView& picture, const RECT& rect, bool interlaced) {
+  WorkingFormat working = {picture.format, picture.matrix, interlaced};
+  if (picture.format == eQFCC_v210 && rect.left % kV210GroupPixels != 0)
+    working.format = eQFCC_UYVY;
+  // Chroma rows belong to the fields in turn, so a cut on an odd one would exchange their colours.
+  const int rows_sharing_chroma = interlaced ? 4 : 2;
+  if (IsPlanar420(picture.format) && rect.top % rows_sharing_chroma != 0) working.format = kFccY422;
+  return working;
+}
+
 int PlanePixelBytes(eQFCC format) {
   return IsRGBPixelFormat(format) ? BitsPerPixel(format) / 8 : 1;
 }

@@ -12,6 +12,12 @@ namespace verdiq {
 // The memory of one intermediate picture, kept from call to call.
 using PictureScratch = std::vector<uint8_t>;
 
+// The memory of a step that may need a copy of either of its pictures.
+struct ScratchPair {
+  PictureScratch source;
+  PictureScratch target;
+};
+
 // How an intermediate picture holds its pixels.
 struct WorkingFormat {
   eQFCC format;
@@ -24,6 +30,10 @@ eQFCC PlanarFormatFor(eQFCC format);
 
 // The nearest format whose pixels are whole bytes, for RGB and for 4:2:2.
 eQFCC EightBitFormatFor(eQFCC format);
+
+// The format in which `CutView` can take the rectangle: the picture's own, unless the rectangle
+// starts inside a v210 group or among rows that share their 4:2:0 chroma. Its left edge is even.
+WorkingFormat FormatToCut(const ConstPictureView& picture, const RECT& rect, bool interlaced);
 
 // The bytes of a pixel in each plane of a picture of three planes or of RGB.
 int PlanePixelBytes(eQFCC format);

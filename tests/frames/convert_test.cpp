@@ -204,6 +204,34 @@ TEST_F(FrameConversion, DropsOrAddsBroadcastLinesAtTheTop) {
   }
 }
 
+// Each of these cuts falls on an odd chroma row, which belongs to the other field.
+TEST_F(FrameConversion, CutsOfInterlaced420LeaveEachFieldItsColour) {
+  const struct {
+    int source_height, height;
+    eQVideoFormat name;
+    eQScaleType fit;
+    eQ3DFormat layout;
+  } kCases[] = {{486, 480, eQVF_NTSC, eQST_None, eQ3D_None},
+                {480, 486, eQVF_NTSC, eQST_None, eQ3D_None},
+                {44, 40, eQVF_Custom, eQST_NoScale, eQ3D_None},
+                {40, 44, eQVF_Custom, eQST_NoScale, eQ3D_None},
+                {40, 44, eQVF_Custom, eQST_None, eQ3D_TopAndBottom}};
+  for (const auto& test : kCases) {
+    const auto interlaced = [&](eQFCC format) {
+      return Video(format, 8, test.source_height, eQI_Field1First);
+    };
+    const TestFrame source =
+        Convert(Frame(interlaced(eQFCC_UYVY), Fields(kRed, kBlue)), interlaced(eQFCC_NV12));
+    Q_VID_PROPS target = Video(eQFCC_I420, 8, test.height, eQI_Field1First);
+    target.eVideoFormat = test.name;
+    target.eScaleType = test.fit;
+    target.e3DFormat = test.layout;
+    const ReferencePicture result = Converted(source, target, Quality(kHighQuality));
+    EXPECT_NEAR(result.At(0, 32).r, kRed.r, kTolerance) << "case " << &test - kCases;
+    EXPECT_NEAR(result.At(0, 33).b, kBlue.b, kTolerance) << "case " << &test - kCases;
+  }
+}
+
 TEST_F(FrameConversion, KeepsTheViewsOfAStereoPictureApart) {
   const auto stereo = [](eQFCC format, int height, eQ3DFormat layout) {
     Q_VID_PROPS props = Video(format, 32, height);
