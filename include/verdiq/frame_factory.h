@@ -35,6 +35,9 @@ struct IQFrames : IUnknown {
   virtual HRESULT FramesCloneConvert(IQFrame_I* frame, IQFrame_I** clone, eQFrameClone mask,
                                      eQFCC format) = 0;
   // Converts, scales, crops, mirrors and turns. Two frames are woven into one interlaced frame.
+  // Props: "crop", "rotate" (right, left), "mirror" (horz, vert, both), "field" and
+  // "scaling_quality". Qualities from 10 blend rows in 8 bits, and may give samples, alpha among
+  // them, one level too low. An unchanged picture is shared with the source.
   virtual HRESULT FramesConvert(IUnknown* first, IUnknown* second, const Q_VID_PROPS* target,
                                 IQFrame** result, BSTR props) = 0;
   // Lends a buffer of at least `size` bytes from the factory's pool.

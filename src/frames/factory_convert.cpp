@@ -82,6 +82,10 @@ HRESULT CCoQVFactory_I::FramesConvert(IUnknown* first, IUnknown* second, const Q
 HRESULT CCoQVFactory_I::ConvertPictures(IQFrame_I& first, IQFrame_I* second,
                                         const Q_VID_PROPS& video, const ConvertOptions& options,
                                         ComPtr<IQFrame_I>* result) {
+  int32_t size = 0;
+  int64_t address = 0;
+  RETURN_IF_FAILED(first.FrameVideoGetBytes(&size, &address));
+  if (address == 0) return E_POINTER;
   FramePicture from;
   RETURN_IF_FAILED(GetFramePicture(&first, PictureAccess::kRead, &from));
   if (!IsConvertible(from.view.format) || !IsConvertible(video.fccType)) return kNoConverter;

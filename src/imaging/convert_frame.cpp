@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "imaging/img_convert.h"
+#include "pixels/convert_pixels.h"
 #include "pixels/convert_view.h"
 #include "pixels/field_shift.h"
 #include "pixels/letterbox.h"
@@ -16,6 +17,7 @@ namespace verdiq {
 namespace {
 
 constexpr int kHighQuality = 10;
+constexpr uint32_t kOpaqueBlack = 0xFF000000;
 
 // The parts of the two pictures that meet, and what becomes of the source's fields there.
 struct Placement {
@@ -38,6 +40,11 @@ bool NeedsScaling(const Placement& p) {
          p.mode == ScaleMode::kField1 || p.mode == ScaleMode::kField2;
 }
 
+HRESULT ConvertUnscaled(const Placement& p) {
+  return ColorConvert(Relabelled(p.source, p.target.format), p.target,
+                      p.mode == ScaleMode::kInterlaced);
+}
+
 // In a target of odd size the picture's last column or row would share its chroma with a bar.
 void KeepChromaOutOfBars(eQFCC format, ConvertRects& rects) {
   const auto trim = [&](auto RECT::*begin, auto RECT::*end) {
@@ -57,9 +64,11 @@ WorkingFormat FormatToBox(const ConstPictureView& target, const RECT& rect, bool
   return working;
 }
 
-// What both routes share: cropping, bars, field order, and all that needs no scaling.
+// What both routes share: cropping, bars, field order, and all that needs no scaling. Bars have
+// `bar_color`, except around a packed picture that is only placed: there they are transparent.
 template <typename Scale>
-HRESULT FitPicture(FrameConvertState& state, const ConvertJob& job, Scale scale) {
+HRESULT FitPicture(FrameConvertState& state, const ConvertJob& job, uint32_t bar_color,
+                   Scale scale) {
   if (!IsConvertible(job.source.format) || !IsConvertible(job.target.format)) return kNoConverter;
   ConvertRects rects = LetterboxRects(job.source_props, job.target_props);
   KeepChromaOutOfBars(job.target.format, rects);
@@ -70,11 +79,14 @@ HRESULT FitPicture(FrameConvertState& state, const ConvertJob& job, Scale scale)
       BringToFormat(source, FormatToCut(source, rects.source, has_fields), state.fitted.source));
 
   const auto write = [&](const PictureView& target) {
-    if (rects.target.left != 0 || rects.target.top != 0) FillImageSolid(target, kBlack);
     const Placement p = Place(job, CutView(source, rects.source), CutView(target, rects.target));
-    const bool interlaced = p.mode == ScaleMode::kInterlaced;
-    RETURN_IF_FAILED(NeedsScaling(p) ? scale(p) : ColorConvert(p.source, p.target, interlaced));
-    if (interlaced) ShiftRows(p.target, FieldShift(job.source_props, job.target_props));
+    if (rects.target.left != 0 || rects.target.top != 0) {
+      const bool only_placed = !NeedsScaling(p) && HasPixelConverter(job.source.format);
+      FillImageSolid(target, only_placed ? kBlack : bar_color);
+    }
+    RETURN_IF_FAILED(NeedsScaling(p) ? scale(p) : ConvertUnscaled(p));
+    if (p.mode == ScaleMode::kInterlaced)
+      ShiftRows(p.target, FieldShift(job.source_props, job.target_props));
     return S_OK;
   };
   return WriteThroughFormat(job.target, FormatToBox(job.target, rects.target, keeps_fields),
@@ -129,7 +141,9 @@ HRESULT ConvertFrame2(FrameConvertState& state, const ConvertJob& job,
   const auto resize = [&](const ConstPictureView& source, const PictureView& target) {
     return ResizeThroughPlanes(state.planar, source, target, interpolation);
   };
-  return FitPicture(state, job, [&](const Placement& p) {
+  // What comes from YUV planes is opaque throughout, bars included.
+  const uint32_t bar_color = IsRGBPixelFormat(job.source.format) ? kBlack : kOpaqueBlack;
+  return FitPicture(state, job, bar_color, [&](const Placement& p) {
     if (p.mode == ScaleMode::kProgressive) return resize(p.source, p.target);
     if (p.mode == ScaleMode::kField1) return resize(FieldView(p.source, 0), p.target);
     if (p.mode == ScaleMode::kField2) return resize(FieldView(p.source, 1), p.target);
@@ -139,7 +153,7 @@ HRESULT ConvertFrame2(FrameConvertState& state, const ConvertJob& job,
 
 HRESULT ConvertFrame3(FrameConvertState& state, const ConvertJob& job,
                       Interpolation interpolation) {
-  return FitPicture(state, job, [&](const Placement& p) {
+  return FitPicture(state, job, kBlack, [&](const Placement& p) {
     return Img_Convert(state.contexts[static_cast<size_t>(p.mode)], p.source, p.target,
                        p.mode != ScaleMode::kProgressive, interpolation, /*sharpening=*/0, p.mode);
   });

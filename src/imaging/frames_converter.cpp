@@ -13,9 +13,8 @@
 namespace verdiq {
 namespace {
 
-bool TakesFirstFieldOnly(const Q_VID_PROPS& source, const Q_VID_PROPS& target, bool keep_fields) {
-  if (VidPropsFieldOrder(source) == 0 || VidPropsFieldOrder(target) != 0) return false;
-  return !keep_fields || target.eInterlace == eQI_Progressive;
+bool LosesFields(const Q_VID_PROPS& source, const Q_VID_PROPS& target) {
+  return VidPropsFieldOrder(source) != 0 && VidPropsFieldOrder(target) == 0;
 }
 
 // The first pass may only find the named format, from which the second then fills the gaps.
@@ -38,10 +37,8 @@ ConstPicture FirstField(const ConstPicture& picture) {
   return FieldPicture(picture, VidPropsFieldOrder(picture.props) == -1 ? 1 : 0);
 }
 
-// The bytes stay as they are, even from RGB32 to ARGB32.
-HRESULT CopyPicture(ConstPicture source, const Picture& target) {
-  if (IsSameFourCC(source.view.format, target.view.format)) source.view.format = target.view.format;
-  return ColorConvert(source.view, target.view, HasFields(source));
+HRESULT CopyPicture(const ConstPicture& source, const Picture& target) {
+  return ColorConvert(Relabelled(source.view, target.view.format), target.view, HasFields(source));
 }
 
 }  // namespace
@@ -54,11 +51,15 @@ bool IsSamePicture(Q_VID_PROPS source, const Q_VID_PROPS& target) {
 
 HRESULT FramesConverter::Run(ConstPicture first, std::optional<ConstPicture> second,
                              const Picture& target, const ConvertOptions& options) {
-  const bool first_field_only = TakesFirstFieldOnly(first.props, target.props, options.keep_fields);
+  bool first_field_only = !options.keep_fields && LosesFields(first.props, target.props);
   RETURN_IF_FAILED(ApplyCropRotate(first, options, stages_[0]));
   if (second) {
     RETURN_IF_FAILED(ApplyCropRotate(*second, options, stages_[1]));
     RETURN_IF_FAILED(WeaveFrames(first, *second, target.props.eInterlace));
+  }
+  // A target that says it is progressive never holds two fields.
+  if (target.props.eInterlace == eQI_Progressive && LosesFields(first.props, target.props)) {
+    first_field_only = true;
   }
   if (!first_field_only && IsSamePicture(first.props, target.props)) {
     RETURN_IF_FAILED(CopyPicture(first, target));

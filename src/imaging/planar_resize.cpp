@@ -20,8 +20,7 @@ void ResizePlane(Resizer& resizer, ConstPlane source, Plane target, int channels
 
 HRESULT ResizeRGB(PlanarScratch& scratch, ConstPictureView source, const PictureView& target,
                   Interpolation interpolation) {
-  // ARGB32 serves as RGB32 as it is; the other way round, it must be made opaque.
-  if (source.format == eQFCC_ARGB32 && target.format == eQFCC_RGB32) source.format = eQFCC_RGB32;
+  source = Relabelled(source, target.format);
   const WorkingFormat working = {
       EightBitFormatFor(IsRgb32(target.format) ? target.format : source.format)};
   RETURN_IF_FAILED(BringToFormat(source, working, scratch.source));
@@ -59,7 +58,7 @@ HRESULT ResizeThroughPlanes(PlanarScratch& scratch, const ConstPictureView& sour
                             const PictureView& target, Interpolation interpolation) {
   if (!IsConvertible(source.format) || !IsConvertible(target.format)) return kNoConverter;
   if (source.width == target.width && source.height == target.height) {
-    return ConvertView(source, target);
+    return ConvertView(Relabelled(source, target.format), target);
   }
   const bool rgb = IsRGBPixelFormat(source.format) && IsRGBPixelFormat(target.format);
   return rgb ? ResizeRGB(scratch, source, target, interpolation)

@@ -23,14 +23,13 @@ HRESULT ConvertPixels(const void* source, void* target, const Q_VID_PROPS& sourc
   if (!HasPixelConverter(from.fccType) || !HasPixelConverter(to.fccType)) return kNoConverter;
   if (IsRGBPixelFormat(from.fccType) && to.fccType == eQFCC_v210) return E_FAIL;
 
-  std::optional<ConstPictureView> in = ViewPicture(from, source);
+  const std::optional<ConstPictureView> in = ViewPicture(from, source);
   const std::optional<PictureView> out = ViewPicture(to, target);
   if (!in || !out) return E_FAIL;
-  if (in->format == eQFCC_RGB32) in->format = eQFCC_ARGB32;
 
   const PictureView written =
       CutView(*out, {0, 0, std::min(in->width, out->width), std::min(in->height, out->height)});
-  const HRESULT result = ConvertView(*in, written);
+  const HRESULT result = ConvertView(Relabelled(*in, written.format), written);
   ShiftRows(written, FieldShift(source_props, target_props));
   return result;
 }

@@ -165,4 +165,9 @@ HRESULT ConvertInterlacedView(const ConstPictureView& source, const PictureView&
   return ConvertView(FieldView(source, 1), FieldView(target, 1));
 }
 
+ConstPictureView Relabelled(ConstPictureView view, eQFCC format) {
+  if (IsSameFourCC(view.format, format)) view.format = format;
+  return view;
+}
+
 }  // namespace verdiq

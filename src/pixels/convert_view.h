@@ -17,4 +17,8 @@ HRESULT ConvertView(const ConstPictureView& source, const PictureView& target);
 // The same for an interlaced picture, whose fields must not share their 4:2:0 chroma.
 HRESULT ConvertInterlacedView(const ConstPictureView& source, const PictureView& target);
 
+// The view under `format` where that is only another name for its own, and otherwise as it is. A
+// conversion then leaves the bytes alone, even the fourth from RGB32 to ARGB32.
+ConstPictureView Relabelled(ConstPictureView view, eQFCC format);
+
 }  // namespace verdiq

@@ -41,6 +41,10 @@ class FrameConversion : public testing::Test {
  protected:
   TestFrame Frame(const Q_VID_PROPS& props, const Painter& paint) {
     ReferencePicture picture(props.fccType, props.nWidth, props.nHeight, paint);
+    // RGB32 keeps its fourth byte on the way to ARGB32.
+    if (props.fccType == eQFCC_RGB32) {
+      picture = ReferencePicture(eQFCC_ARGB32, props.nWidth, props.nHeight, paint);
+    }
     picture.props = props;
     return MakeFrame(*factory_, picture);
   }
@@ -150,12 +154,13 @@ TEST_F(FrameConversion, ATargetOfOpenInterlaceGetsTheFirstFieldUnlessAskedForBot
 }
 
 TEST_F(FrameConversion, WeavesTwoEqualFramesAndIgnoresAnUnequalOne) {
-  const auto weave = [&](const Q_VID_PROPS& first, const Q_VID_PROPS& second) {
-    const Q_VID_PROPS target = Video(eQFCC_RGB24, 12, -8, eQI_Field1First);
+  const auto weave = [&](const Q_VID_PROPS& first, const Q_VID_PROPS& second,
+                         eQInterlace interlace = eQI_Field1First) {
+    const Q_VID_PROPS target = Video(eQFCC_RGB24, 12, -8, interlace);
     ComPtr<IQFrame> result;
     Require(factory_->FramesConvert(Frame(first, Solid(kRed)).Get(),
                                     Frame(second, Solid(kBlue)).Get(), &target, result.Put(),
-                                    nullptr));
+                                    Bstr(u"field=0")));
     return TestFrame(result).Picture();
   };
   for (const eQFCC format : kTwelveFormats) {
@@ -164,6 +169,7 @@ TEST_F(FrameConversion, WeavesTwoEqualFramesAndIgnoresAnUnequalOne) {
   }
   const Q_VID_PROPS lower_first = Video(eQFCC_RGB32, 12, -8, eQI_Field2First);
   EXPECT_TRUE(weave(lower_first, lower_first).Shows(Fields(kBlue, kRed), 0));
+  EXPECT_TRUE(weave(lower_first, lower_first, eQI_Progressive).Shows(Fields(kBlue, kRed), 0));
   EXPECT_TRUE(weave(Video(eQFCC_RGB32, 12, 8), Video(eQFCC_RGB24, 12, 8)).Shows(Solid(kRed), 0));
 }
 
@@ -185,6 +191,24 @@ TEST_F(FrameConversion, BarsAndCropLandOnTheirRows) {
       EXPECT_TRUE(Converted(wide, shaped(format, 4, 3, interlace)).Shows(framed(kBar), 3));
       EXPECT_TRUE(Converted(narrow, shaped(format, 16, 9, interlace)).Shows(Solid(kRed), 3));
     }
+  }
+}
+
+TEST_F(FrameConversion, AlphaOfPictureAndBarsGoesBySourceAndRoute) {
+  const struct {
+    eQFCC from;
+    int width, quality, picture, bars;
+  } kCases[] = {{eQFCC_RGB32, 16, kPlainQuality, 77, 0},   {eQFCC_RGB32, 32, kPlainQuality, 77, 0},
+                {eQFCC_RGB32, 32, kHighQuality, 255, 0},   {eQFCC_UYVY, 16, kPlainQuality, 255, 0},
+                {eQFCC_UYVY, 32, kPlainQuality, 255, 255}, {eQFCC_UYVY, 32, kHighQuality, 255, 0},
+                {eQFCC_NV12, 16, kPlainQuality, 255, 255}};
+  for (const auto& test : kCases) {
+    const TestFrame source =
+        Frame(Video(test.from, test.width, test.width / 2), Solid({9, 9, 9, 77}));
+    const ReferencePicture result =
+        Converted(source, Video(eQFCC_ARGB32, 16, 16), Quality(test.quality));
+    EXPECT_EQ(std::pair(result.At(8, 8).a, result.At(8, 0).a), std::pair(test.picture, test.bars))
+        << "case " << &test - kCases;
   }
 }
 
@@ -403,6 +427,7 @@ TEST_F(FrameConversion, RefusesWhatItCannotDo) {
   Q_VID_PROPS target = small;
   target.nHeight = INT32_MIN;
   EXPECT_RESULT(Refusal(frame.Get(), nullptr, &target), kInvalidMedia);
+  EXPECT_RESULT(Refusal(MakeEmptyFrame(*factory_).Get(), nullptr, &small), E_POINTER);
   target = small;
   target.fccType = eQFCC_RGB8;
   EXPECT_RESULT(Refusal(frame.Get(), nullptr, &target), kNoConverter);
