@@ -1,0 +1,25 @@
+// The input as the user's registry file, from which a new keyer takes its settings.
+#include "platform/linux/hive_text.h"
+#include "support/objects.h"
+
+namespace verdiq::fuzz {
+
+void Fuzz(Input input) {
+  const ByteSpan file = input.Rest();
+  const HiveKeys keys = ParseHive({reinterpret_cast<const char*>(file.data()), file.size()});
+  Check(ParseHive(FormatHive(keys)) == keys, "writing the file back loses nothing");
+
+  WriteScratchFile(u"user.registry", file);
+  const auto keyer = NewKeyer();
+  Bstr settings;
+  Check(Query<IQProps>(keyer)->PropsGet(nullptr, settings.Put()) == S_OK, "settings can be read");
+  if (keys.empty()) return;
+
+  const std::u16string& path = keys.begin()->second.path;
+  std::vector<RegistryValue> values;
+  Check(DeleteRegistryKey(Hive::kCurrentUser, path) == S_OK &&
+            ReadRegistryKey(Hive::kCurrentUser, path, &values) == kFileNotFound,
+        "every key can be deleted");
+}
+
+}  // namespace verdiq::fuzz

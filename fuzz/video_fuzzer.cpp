@@ -1,0 +1,161 @@
+// Small frames with any props, through clone, cut, convert, scale, overlay, adaptation and keying.
+// What one operation makes, the next may take.
+#include <algorithm>
+#include <array>
+
+#include "foundation/numbers.h"
+#include "frames/frame_picture.h"
+#include "imaging/convert_options.h"
+#include "pixels/video_props.h"
+#include "support/objects.h"
+
+namespace verdiq::fuzz {
+namespace {
+
+constexpr int kMaxOperations = 6;
+constexpr int32_t kLargestResult = 256 << 10;
+
+bool HasPicture(IQVFrame& frame) {
+  FramePicture picture;
+  return SUCCEEDED(GetFramePicture(&frame, PictureAccess::kRead, &picture));
+}
+
+// A caller who asks for a large picture may have it, so that is no finding. Sizes too large to be
+// granted, and all sizes for a source without a picture, must cost nothing.
+bool AsksForTooMuch(IQVFrame& source, const Q_VID_PROPS& target) {
+  Q_AV_PROPS props = {};
+  source.QVAVPropsGet(&props, nullptr);
+  const Q_VID_PROPS result = WithCompleteLayout(TargetVidProps(target, props.vidProps));
+  return HasPicture(source) && VideoBufferSize(result) > kLargestResult;
+}
+
+class Studio {
+ public:
+  explicit Studio(Input& input) : in_(input) { frames_.fill(AnyVideoFrame(*factory_, in_)); }
+
+  void Operate() {
+    const Frame frame = AnyFrame();
+    Frame made;
+    outcome_.Add((this->*in_.OneOf(kOperations))(*frame, &made));
+    frame->QVWaitAsync();
+    AddFrame(frame.Get(), outcome_);
+    AddFrame(made.Get(), outcome_);
+    if (made) AnyFrame() = made;
+  }
+
+  const Outcome& outcome() const { return outcome_; }
+
+ private:
+  Frame& AnyFrame() { return frames_[in_.Below(frames_.size())]; }
+  IQVFrame* AnyFrameOrNone() { return in_.Bool() ? AnyFrame().Get() : nullptr; }
+
+  Q_AV_PROPS AnyProps() {
+    Q_AV_PROPS props = {};
+    props.vidProps = AnyVideoProps(in_);
+    return props;
+  }
+
+  HRESULT Replace(IQVFrame&, Frame* made) {
+    *made = AnyVideoFrame(*factory_, in_);
+    return S_OK;
+  }
+
+  HRESULT Fill(IQVFrame&, Frame* made) {
+    const Q_VID_PROPS props = AnyVideoProps(in_);
+    if (VideoBufferSize(NormalizedVidProps(props)) > kLargestResult) return S_FALSE;
+    ComPtr<IQFrame> solid;
+    RETURN_IF_FAILED(factory_->FramesCreate(&props, 0, solid.Put(), Bstr(u"solid_color=teal(99)")));
+    return QueryInto(solid, made->Put());
+  }
+
+  HRESULT Clone(IQVFrame& frame, Frame* made) {
+    const eQFrameClone mask = AnyCloneMask(in_);
+    const eQFCC format = AnyPixelFormat(in_);
+    if (in_.Bool()) return frame.QVClone(made->Put(), mask, format);
+    ComPtr<IQFrame> clone;
+    RETURN_IF_FAILED(Query<IQFrame>(&frame)->FrameClone(clone.Put(), mask, format));
+    return QueryInto(clone, made->Put());
+  }
+
+  HRESULT Cut(IQVFrame& frame, Frame* made) {
+    const RECT rect = AnyRect(in_);
+    return frame.QVCut(in_.Below(4), in_.Rarely() ? nullptr : &rect, made->Put());
+  }
+
+  HRESULT Convert(IQVFrame& frame, Frame* made) {
+    const Q_AV_PROPS target = AnyProps();
+    if (AsksForTooMuch(frame, target.vidProps)) return S_FALSE;
+    if (in_.Rarely()) return frame.QVConvert(&target, made->Put(), nullptr, in_.Text(), nullptr);
+    ComPtr<IQFrame> result;
+    RETURN_IF_FAILED(factory_->FramesConvert(&frame, AnyFrameOrNone(), &target.vidProps,
+                                             result.Put(), in_.Text()));
+    return QueryInto(result, made->Put());
+  }
+
+  HRESULT Scale(IQVFrame& frame, Frame* made) {
+    constexpr int32_t kLongestSide = 256;
+    const int32_t width = std::min(in_.Int(), kLongestSide);
+    const int32_t height = std::min(in_.Int(), kLongestSide);
+    return frame.QVScale(AnyPixelFormat(in_), width, height, in_.Below(4), made->Put(), in_.Text(),
+                         nullptr);
+  }
+
+  HRESULT Overlay(IQVFrame& frame, Frame*) {
+    IQVFrame* overlay = AnyFrame().Get();
+    const double opacity = in_.Bool() ? in_.Real() : 1;
+    if (in_.Rarely()) {
+      return Query<IQFrame>(&frame)->FrameOverlay(Query<IQFrame>(overlay).Get(), in_.Int(),
+                                                  in_.Int(), opacity, nullptr);
+    }
+    return frame.QVOverlay(overlay, AnyFrameOrNone(), in_.Int(), in_.Int(), opacity, in_.Text(),
+                           nullptr);
+  }
+
+  HRESULT OverlayAt(IQVFrame& frame, Frame*) {
+    const OverlayPosition position = AnyPosition(in_);
+    return frame.QVOverlayAt(AnyFrame().Get(), AnyFrameOrNone(), &position, in_.Raw<uint16_t>(),
+                             in_.Real(), in_.Text(), nullptr);
+  }
+
+  HRESULT Adapt(IQVFrame& frame, Frame*) {
+    Q_AV_PROPS props = AnyProps();
+    if (in_.Bool()) props.vidProps.fccType = eQFCC_Default;
+    return frame.QVAVPropsSet(&props, nullptr);
+  }
+
+  HRESULT Relabel(IQVFrame& frame, Frame*) {
+    const Q_AV_PROPS props = AnyProps();
+    return Query<IQFrame>(&frame)->FrameAVPropsSet(&props);
+  }
+
+  HRESULT Key(IQVFrame& frame, Frame* made) {
+    const auto keyer = NewKeyer();
+    const CHROMA_KEY_RAW key = AnyKey(in_);
+    keyer->KeyRawSet(&key);
+    Query<IQProps>(keyer)->PropsSet(Bstr(u"keying.borders"), in_.Text());
+    Query<IQProps>(keyer)->PropsSet(Bstr(u"process.threads"), Bstr(FormatDecimal(in_.Below(5))));
+    return Query<IQVProcess>(keyer)->Process(&frame, made->Put(), nullptr);
+  }
+
+  static constexpr HRESULT (Studio::*kOperations[])(IQVFrame&, Frame*) = {
+      &Studio::Convert, &Studio::Replace, &Studio::Fill,    &Studio::Clone,
+      &Studio::Cut,     &Studio::Scale,   &Studio::Overlay, &Studio::OverlayAt,
+      &Studio::Adapt,   &Studio::Relabel, &Studio::Key};
+
+  Input& in_;
+  const ComPtr<IQFrames_I> factory_ = NewFactory();
+  std::array<Frame, 3> frames_;
+  Outcome outcome_;
+};
+
+Outcome Run(Input input) {
+  Studio studio(input);
+  for (int done = 0; done < kMaxOperations && !input.IsUsedUp(); ++done) studio.Operate();
+  return studio.outcome();
+}
+
+}  // namespace
+
+void Fuzz(Input input) { CompareCpuLevels(input, Run); }
+
+}  // namespace verdiq::fuzz
