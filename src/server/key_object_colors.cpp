@@ -6,7 +6,6 @@
 #include "foundation/props.h"
 #include "frames/factory_access.h"
 #include "keying/model_picture.h"
-#include "pixels/video_props.h"
 #include "server/key_object.h"
 #include "verdiq/bstr.h"
 
@@ -40,9 +39,9 @@ DetectOptions ReadDetectOptions(const XMLNodePtr& call, const XMLNodePtr& own) {
   return options;
 }
 
-// The marked detection picture as an RGB32 frame of the sample's shape.
-HRESULT MakeBlockMap(ConstPlane marked, eCK_Type model, const Q_VID_PROPS& sample, IUnknown** map) {
-  const Q_VID_PROPS props = VidPropsInFormat(sample, eQFCC_RGB32);
+// The marked detection picture as an RGB32 frame with the sample's `props`.
+HRESULT MakeBlockMap(ConstPlane marked, eCK_Type model, Q_VID_PROPS props, IUnknown** map) {
+  props.fccType = eQFCC_RGB32;
   ComPtr<IQFrame> frame;
   RETURN_IF_FAILED(FactoryCreateFrame(&props, 0, frame.Put(), nullptr));
   FramePicture picture;
