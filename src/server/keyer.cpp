@@ -122,24 +122,30 @@ HRESULT CCoVerdiq::OnMediaReceive_I(IQFrame& input, ComPtr<IQFrame>* result) noe
   ComPtr<IQFrame> clone;
   RETURN_IF_FAILED(input.FrameClone(clone.Put(), eQFC_Full, eQFCC_ARGB32));
   if (!Query<IQFrame_I>(clone)) return E_NOINTERFACE;
-
-  if (key.eType != eCKT_Alpha) {
-    const auto [borders, threads] = ReadProps([&] {
-      return std::pair(ParseMargins(GetPropString(props(), kKeyingBorders)).value_or(Margins{}),
-                       GetPropInt(props(), kProcessThreads, kThreadsWhenUnset));
-    });
-    const ComPtr<IQFrame> part = PartToKey(clone, borders);
-    FramePicture picture;
-    RETURN_IF_FAILED(GetFramePicture(part.Get(), PictureAccess::kWrite, &picture));
-
-    const CritSecGuard guard(pool_lock_);
-    pool_.SetThreadCount(threads);
-    RETURN_IF_FAILED(pool_.Process(picture.data, picture.props, key));
-  }
+  if (key.eType != eCKT_Alpha) RETURN_IF_FAILED(KeyInPlace(clone, key));
   *result = clone;
   return S_OK;
 } catch (...) {
   return CaughtResult();
+}
+
+HRESULT CCoVerdiq::KeyInPlace(const ComPtr<IQFrame>& frame, const CHROMA_KEY_RAW& key) {
+  // A frame of audio alone is cloned like any other, but has nothing to key.
+  int64_t pixels = 0;
+  RETURN_IF_FAILED(frame->FrameVideoGetBytes(nullptr, &pixels));
+  if (!pixels) return E_POINTER;
+
+  const auto [borders, threads] = ReadProps([&] {
+    return std::pair(ParseMargins(GetPropString(props(), kKeyingBorders)).value_or(Margins{}),
+                     GetPropInt(props(), kProcessThreads, kThreadsWhenUnset));
+  });
+  const ComPtr<IQFrame> part = PartToKey(frame, borders);
+  FramePicture picture;
+  RETURN_IF_FAILED(GetFramePicture(part.Get(), PictureAccess::kWrite, &picture));
+
+  const CritSecGuard guard(pool_lock_);
+  pool_.SetThreadCount(threads);
+  return pool_.Process(picture.data, picture.props, key);
 }
 
 }  // namespace verdiq

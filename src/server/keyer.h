@@ -38,6 +38,8 @@ class CCoVerdiq final
 
   // Keys one frame on the calling thread. For eCKT_None it succeeds without a result.
   HRESULT OnMediaReceive_I(IQFrame& input, ComPtr<IQFrame>* result) noexcept;
+  // Keys what lies inside the borders of an ARGB32 frame.
+  HRESULT KeyInPlace(const ComPtr<IQFrame>& frame, const CHROMA_KEY_RAW& key);
 
   ComPtr<IQFrame> LastInput();
   void SetLastInput(ComPtr<IQFrame> frame);
