@@ -1,6 +1,7 @@
 #include "keying/key_detection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -14,7 +15,9 @@ namespace {
 constexpr int kMarkBrightening = 64;
 // No two colours lie further apart than this threshold allows.
 constexpr int kWidestThreshold = 256;
-// Cells without width or height all start at the same pixel, so more of them add nothing new.
+// One whole step of `key_diff`, as a distance between boxes.
+constexpr double kDistancePerKeyDiff = 0.015;
+// Cells without width or height start at the same pixel: more of them only repeat its colour.
 constexpr int kMostEmptyCells = 256;
 
 // One channel of a screen's colours, as fractions of the full scale.
@@ -113,6 +116,7 @@ KeyBoxList DetectKeyBlocks(Plane picture, const DetectOptions& options) {
   const int columns = cell_width > 0 ? options.blocks : std::min(options.blocks, kMostEmptyCells);
   const int rows = cell_height > 0 ? options.blocks : std::min(options.blocks, kMostEmptyCells);
   const BoxNorm norm = options.model == eCKT_HLS ? BoxNorm::kFirstChannelDouble : BoxNorm::kEven;
+  const double limit = std::trunc(options.key_diff) * kDistancePerKeyDiff;
 
   KeyBoxList list;
   list.SetKeyBoxMax(options.max_keys);
@@ -122,8 +126,7 @@ KeyBoxList DetectKeyBlocks(Plane picture, const DetectOptions& options) {
       const Plane cell = picture.Cut(column * cell_width, row * cell_height, cell_width,
                                      cell_height, kModelPixelBytes);
       const std::optional<KeyBox> box = tester.TestBlockUniform(cell);
-      const bool taken =
-          box && list.AddKeyBox(*box, options.distance_limit, norm) != BoxAdded::kRejected;
+      const bool taken = box && list.AddKeyBox(*box, limit, norm) != BoxAdded::kRejected;
       if (taken && options.mark_blocks) MarkBlock(cell);
     }
   }

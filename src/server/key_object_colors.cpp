@@ -1,19 +1,16 @@
 // The edits that take colours from the sample: detection, points and rectangles.
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "foundation/props.h"
 #include "frames/factory_access.h"
 #include "keying/model_picture.h"
 #include "server/key_object.h"
+#include "server/keyer_props.h"
 #include "verdiq/bstr.h"
 
 namespace verdiq {
 namespace {
-
-// One whole unit of "key_diff", as a distance between boxes.
-constexpr double kDistancePerKeyDiff = 0.015;
 
 std::optional<eCK_Type> FindModel(const XMLNodePtr& node, std::u16string_view name) {
   static constexpr std::u16string_view kNames[] = {u"RGB", u"HLS", u"YUV"};
@@ -26,15 +23,14 @@ std::optional<eCK_Type> FindModel(const XMLNodePtr& node, std::u16string_view na
 DetectOptions ReadDetectOptions(const XMLNodePtr& call, const XMLNodePtr& own) {
   DetectOptions options;
   options.model =
-      FindModel(call, u"type").value_or(FindModel(own, u"detect.type").value_or(options.model));
+      FindModel(call, u"type").value_or(FindModel(own, kDetectType).value_or(options.model));
   options.max_keys =
-      GetPropInt(call, u"max_keys", GetPropInt(own, u"detect.max_keys", options.max_keys));
-  options.blocks = GetPropInt(call, u"blocks", GetPropInt(own, u"detect.blocks", options.blocks));
+      GetPropInt(call, u"max_keys", GetPropInt(own, kDetectMaxKeys, options.max_keys));
+  options.blocks = GetPropInt(call, u"blocks", GetPropInt(own, kDetectBlocks, options.blocks));
   options.threshold =
-      GetPropInt(call, u"threshold", GetPropInt(own, u"detect.threshold", options.threshold));
-  const double key_diff =
-      GetPropDouble(call, u"key_diff", GetPropDouble(own, u"detect.key_diff", 1));
-  options.distance_limit = std::trunc(key_diff) * kDistancePerKeyDiff;
+      GetPropInt(call, u"threshold", GetPropInt(own, kDetectThreshold, options.threshold));
+  options.key_diff =
+      GetPropDouble(call, u"key_diff", GetPropDouble(own, kDetectKeyDiff, options.key_diff));
   options.mark_blocks = GetPropBool(call, u"show_blocks", true);
   return options;
 }

@@ -6,16 +6,16 @@
 #include "foundation/props.h"
 #include "foundation/registry_props.h"
 #include "frames/frame_picture.h"
+#include "keying/key_detection.h"
 #include "pixels/int_math.h"
+#include "server/keyer_props.h"
 
 namespace verdiq {
 namespace {
 
 constexpr std::u16string_view kSettingsKey = u"Software\\Vantrel\\Tesmora\\Verdiq";
-constexpr std::u16string_view kOutputThread = u"output.thread";
-constexpr std::u16string_view kProcessThreads = u"process.threads";
-constexpr std::u16string_view kKeyingBorders = u"keying.borders";
 
+constexpr int kDefaultThreads = 2;
 // For a host that has removed the property.
 constexpr int kThreadsWhenUnset = 6;
 
@@ -51,13 +51,14 @@ CCoVerdiq::CCoVerdiq()
         OnMediaReceive_I(input, &result);
         return result;
       }) {
-  SetPropString(props(), u"background", u"checker");
-  SetPropInt(props(), u"detect.blocks", 48);
-  SetPropInt(props(), u"detect.threshold", 16);
-  SetPropDouble(props(), u"detect.key_diff", 1.0);
-  SetPropInt(props(), u"detect.max_keys", 1);
+  constexpr DetectOptions kDetect;
+  SetPropString(props(), kBackground, u"checker");
+  SetPropInt(props(), kDetectBlocks, kDetect.blocks);
+  SetPropInt(props(), kDetectThreshold, kDetect.threshold);
+  SetPropDouble(props(), kDetectKeyDiff, kDetect.key_diff);
+  SetPropInt(props(), kDetectMaxKeys, kDetect.max_keys);
   SetPropBool(props(), kOutputThread, true);
-  SetPropInt(props(), kProcessThreads, 2);
+  SetPropInt(props(), kProcessThreads, kDefaultThreads);
   SetPropString(props(), kKeyingBorders, u"");
 }
 

@@ -4,13 +4,12 @@
 #include "server/key_object.h"
 #include "server/key_xml.h"
 #include "server/keyer.h"
+#include "server/keyer_props.h"
 #include "verdiq/bstr.h"
 #include "verdiq/node.h"
 
 namespace verdiq {
 namespace {
-
-constexpr std::u16string_view kBackground = u"background";
 
 // The registered class comes first. A host that loaded us by path has none, and may not have
 // started COM at all.
