@@ -148,8 +148,9 @@ void Run(const Options& options) {
   Check(keyer->KeyGet(picture.Get(), editor.Put(), nullptr), "open the key");
   ComPtr<IUnknown> background;
   editor->KeyFrameGet(nullptr, background.Put());
-  if (!background)
+  if (!background) {
     throw std::runtime_error("cannot use the background " + options.background.string());
+  }
 
   FindKey(*editor, *picture, options.point);
   const ComPtr<IQFrame> preview = SuppressSpill(*editor);

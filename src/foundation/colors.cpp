@@ -96,8 +96,9 @@ uint32_t ParseColor(std::u16string_view text, uint32_t default_color) {
   }
   if (EqualsIgnoreCase(text, u"Transparent")) return 0;
   for (const NamedColor& named : kNamedColors) {
-    if (EqualsIgnoreCase(text, named.name))
+    if (EqualsIgnoreCase(text, named.name)) {
       return WithAlpha(ExchangeRedAndBlue(named.rrggbb), alpha);
+    }
   }
   return ParseNumericColor(text, alpha).value_or(default_color);
 }

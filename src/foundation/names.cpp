@@ -1,6 +1,7 @@
 #include "foundation/names.h"
 
 #include <array>
+
 #include "platform/unicode.h"
 
 namespace verdiq {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+
 #include "platform/unicode.h"
 
 namespace verdiq {

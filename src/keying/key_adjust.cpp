@@ -8,7 +8,6 @@
 namespace verdiq {
 namespace {
 
-constexpr double kFullScale = 255;
 constexpr double kEdgeRoundsPerUnit = 10;
 constexpr double kRadiusPerUnit = 64;
 
@@ -16,8 +15,6 @@ std::span<SINGLE_KEY> LimitedKeys(CHROMA_KEY_RAW& key) {
   key.nKeysUsed = LimitKeyCount(key.nKeysUsed);
   return std::span(key.arrKeys).first(key.nKeysUsed);
 }
-
-bool IsExcludeKey(const SINGLE_KEY& key) { return key.nReverseKey > 0; }
 
 // The cancel range is the unit in which the other spill values are given.
 void ComputeColorAdjust(const SINGLE_KEY& key, CK_ADJUST* adjust) {

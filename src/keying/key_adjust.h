@@ -8,6 +8,9 @@
 
 namespace verdiq {
 
+// Sliders and boxes give a byte as a fraction of this.
+inline constexpr double kFullScale = 255;
+
 constexpr CK_ADJUST DefaultKeyAdjust() {
   return {.dblPower = 0,
           .dblTransparent = 0.1,
@@ -32,6 +35,8 @@ CHROMA_KEY_RAW RemoveKeyAdjust(CHROMA_KEY_RAW key, const CK_ADJUST& adjust);
 
 // The field that `which` selects, or null.
 double* FindAdjustField(CK_ADJUST& adjust, eCK_Adjust which);
+
+constexpr bool IsExcludeKey(const SINGLE_KEY& key) { return key.nReverseKey > 0; }
 
 // The ranges that take part in keying.
 inline std::span<const SINGLE_KEY> UsedKeys(const CHROMA_KEY_RAW& key) {

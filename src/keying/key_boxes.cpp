@@ -14,7 +14,6 @@ namespace {
 using Channels = KeyBox::Channels;
 using ByteOrder = std::array<int, 4>;
 
-constexpr double kFullScale = 255;
 // The byte that holds each channel.
 constexpr ByteOrder kPixelOrder = {2, 1, 0, 3};
 constexpr ByteOrder kRgbKeyOrder = {0, 1, 2, 3};
@@ -184,7 +183,7 @@ void KeyBoxList::ReduceKeyBoxes(int count) {
 void KeyBoxList::KeyToBoxes(const CHROMA_KEY_RAW& key, bool exclude) {
   count_ = 0;
   for (const SINGLE_KEY& single : UsedKeys(key)) {
-    if ((single.nReverseKey > 0) != exclude) continue;
+    if (IsExcludeKey(single) != exclude) continue;
     boxes_[count_++] = {ToChannels(std::bit_cast<ModelPixel>(single.nValue), ByteOrderOf(key)),
                         ToChannels(std::bit_cast<ModelPixel>(single.nDelta), ByteOrderOf(key))};
   }

@@ -1,6 +1,7 @@
 #include "keying/key_state.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace verdiq {
 
@@ -15,8 +16,7 @@ void KeyState::ApplyKeyBoxes(eCK_Type type) {
 void KeyState::SetKey(const CHROMA_KEY_RAW& record) {
   key = record;
   // Boxes carry no opacity floor, so the ranges are put in the lists' order to keep their own.
-  std::stable_partition(key.arrKeys, key.arrKeys + UsedKeys(key).size(),
-                        [](const SINGLE_KEY& single) { return single.nReverseKey <= 0; });
+  std::stable_partition(key.arrKeys, key.arrKeys + UsedKeys(key).size(), std::not_fn(IsExcludeKey));
   add_list.KeyToBoxes(key, false);
   exclude_list.KeyToBoxes(key, true);
   ApplyKeyBoxes(key.eType);

@@ -1,7 +1,6 @@
 #include "server/key_xml.h"
 
 #include <algorithm>
-#include <span>
 
 #include "foundation/props.h"
 #include "keying/key_adjust.h"
@@ -128,8 +127,9 @@ StoredKey KeyRawFromXml(const XMLNodePtr& config) {
   const auto children = config->Children();
   for (size_t i = 0; i < std::min<size_t>(key.nKeysUsed, children.size()); ++i) {
     const XMLNodePtr& element = children[i].element;
-    if (element && EqualsIgnoreCase(element->Name(), u"key"))
+    if (element && EqualsIgnoreCase(element->Name(), u"key")) {
       key.arrKeys[i] = ReadSingleKey(element);
+    }
   }
 
   CK_ADJUST adjust = ComputeKeyAdjust(key);

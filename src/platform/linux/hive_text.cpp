@@ -68,10 +68,12 @@ void AppendValue(const RegistryValue& value, std::string& out) {
     out.append(Escape(value.name)).append(type).append(data).append("\n");
   };
   if (const auto* text = std::get_if<std::u16string>(&value.data)) append(kText, Escape(*text));
-  if (const auto* dword = std::get_if<uint32_t>(&value.data))
+  if (const auto* dword = std::get_if<uint32_t>(&value.data)) {
     append(kDword, std::to_string(*dword));
-  if (const auto* qword = std::get_if<uint64_t>(&value.data))
+  }
+  if (const auto* qword = std::get_if<uint64_t>(&value.data)) {
     append(kQword, std::to_string(*qword));
+  }
 }
 
 std::string_view TakeLine(std::string_view& text) {

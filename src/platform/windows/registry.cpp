@@ -41,8 +41,9 @@ RegistryValue ReadValue(HKEY key, const wchar_t* name, DWORD size) {
   RegistryValue value{FromWide(name), {}};
   std::vector<BYTE> bytes(size);
   DWORD type = REG_NONE;
-  if (RegQueryValueExW(key, name, nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS)
+  if (RegQueryValueExW(key, name, nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) {
     return value;
+  }
   bytes.resize(size);
   if (type == REG_DWORD) DecodeNumber<uint32_t>(bytes, &value);
   if (type == REG_QWORD) DecodeNumber<uint64_t>(bytes, &value);

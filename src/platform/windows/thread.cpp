@@ -37,8 +37,9 @@ HRESULT WaitPumpingMessages(HANDLE handle, uint32_t timeout_ms) noexcept {
     }
     if (timeout_ms == kInfinite) continue;
     const ULONGLONG elapsed = GetTickCount64() - start;
-    if (elapsed >= timeout_ms)
+    if (elapsed >= timeout_ms) {
       return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0 ? S_OK : S_FALSE;
+    }
     remaining = static_cast<DWORD>(timeout_ms - elapsed);
   }
 }
