@@ -4,13 +4,6 @@
 
 namespace verdiq {
 
-bool ComObjectRoot::TryAddRef() noexcept {
-  for (int32_t count = references_; count > 0;) {
-    if (references_.compare_exchange_weak(count, count + 1)) return true;
-  }
-  return false;
-}
-
 HRESULT ComObjectRoot::Launch(ComObjectRoot* fresh, IUnknown* outer, REFIID iid,
                               void** out) noexcept {
   fresh->outer_ = outer;

@@ -27,10 +27,6 @@ class ComObjectRoot {
   // The object's COM identity: that of the outer object when it is aggregated.
   IUnknown* GetControllingUnknown() noexcept { return outer_ ? outer_ : OwnUnknown(); }
 
-  // Adds a reference unless the last one has gone: how a plain back pointer is made an owning one.
-  // Not for aggregated objects.
-  bool TryAddRef() noexcept;
-
   // Takes over a new object, runs its final construction and asks it for `iid`. On any failure the
   // object is destroyed.
   static HRESULT Launch(ComObjectRoot* fresh, IUnknown* outer, REFIID iid, void** out) noexcept;
