@@ -153,8 +153,7 @@ struct IQVFrame : IUnknown {
                             BSTR props, BSTR name) = 0;
   // Converts picture and audio. `*result` is read too: null, or a reference that the call may
   // release and replace. With the host platform's converter, a frame in `*result` and the props
-  // text
-  // "_async_call_", that frame is converted into this one in the background.
+  // text "_async_call_", that frame is converted into this one in the background.
   virtual HRESULT QVConvert(const Q_AV_PROPS* target, IQVFrame** result, int32_t* value, BSTR props,
                             BSTR name) = 0;
   // QVConvert to a size of at least 1 × 1, of one field when `field` is above 0.

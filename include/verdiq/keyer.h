@@ -21,21 +21,24 @@ struct IQKey : IUnknown {
 
   // Sets the sample (null keeps it) and the background (null removes it).
   virtual HRESULT KeyFrameSet(IUnknown* frame, IUnknown* background) = 0;
-  // A fresh preview and the background, each optional.
+  // A fresh preview and the background, each optional, and null where there is none.
   virtual HRESULT KeyFrameGet(IUnknown** preview, IUnknown** background) = 0;
   // Finds a green or blue screen; without one the key stays as it is. The result is a map of the
-  // blocks taken, or with "show_blocks=false" a preview.
+  // blocks taken, or with "show_blocks=false" a preview. The props "type" (RGB, HLS or YUV),
+  // "max_keys", "blocks", "threshold" and "key_diff" win over the object's "detect." properties.
   virtual HRESULT KeyDetect(BSTR props, IUnknown** result) = 0;
-  // Adds the colour of a pixel to the key. S_FALSE when the key covers it already.
+  // Adds the colour of the pixel nearest to x, y. S_FALSE when it matches a range of the key. The
+  // added ranges are merged down to "max_keys" (by default one; with "force_point" at least two),
+  // and so are the excluded ones. "type" names the colour model; without it the key keeps its own.
   virtual HRESULT KeyAddPoint(int32_t x, int32_t y, BSTR props, IUnknown** preview) = 0;
-  // Makes the colour of a pixel opaque again.
+  // The same for a colour that is to be opaque again.
   virtual HRESULT KeyExcludePoint(int32_t x, int32_t y, BSTR props, IUnknown** preview) = 0;
   // Adds the colours of all pixels of a rectangle; x2 and y2 lie just outside it.
   virtual HRESULT KeyAddRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, BSTR props,
                              IUnknown** preview) = 0;
-  // Moves one slider. kNoFrame without a sample.
+  // Moves one slider. kNoFrame without a sample, E_INVALIDARG for a value that is not finite.
   virtual HRESULT KeyAdjustSet(eCK_Adjust which, double value, IUnknown** preview) = 0;
-  // Reads one slider.
+  // Reads one slider. A selector that names none writes nothing.
   virtual HRESULT KeyAdjustGet(eCK_Adjust which, double* value) = 0;
   // Undoes `steps` edits (at least one), up to the last 512.
   virtual HRESULT KeyStepBack(int32_t steps, IUnknown** preview) = 0;

@@ -125,6 +125,18 @@ TEST_F(KeyObjectTest, PointsCountFromTheTopInEachModel) {
   }
 }
 
+TEST_F(KeyObjectTest, APointMergesWhatDetectionFoundUnlessItIsGivenRoom) {
+  const std::pair<const char16_t*, int> cases[] = {
+      {u"", 1}, {u"force_point=true", 2}, {u"max_keys=3", 3}};
+  for (const auto& [options, keys] : cases) {
+    Open(Paint(Patches));
+    ASSERT_OK(editor_->KeyDetect(Bstr(u"type=RGB blocks=4 max_keys=4 key_diff=0"), shown_.Put()));
+    ASSERT_EQ(Key().nKeysUsed, 2);
+    ASSERT_OK(editor_->KeyAddPoint(0, 31, Bstr(options), shown_.Put()));
+    EXPECT_EQ(Key().nKeysUsed, keys);
+  }
+}
+
 TEST_F(KeyObjectTest, ARectangleAddsAllItsColoursAsOneStep) {
   const auto shaded = [](int x, int y) {
     return x < 48 && y < 16 ? Rgba{20 + 4 * y, 120 + 2 * x, 60} : Patches(x, y);
