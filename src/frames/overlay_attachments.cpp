@@ -6,6 +6,7 @@
 
 #include "imaging/mask8.h"
 #include "pixels/convert_pixels.h"
+#include "pixels/convert_view.h"
 #include "pixels/int_math.h"
 #include "pixels/pixel_format.h"
 #include "pixels/video_props.h"
@@ -28,6 +29,7 @@ struct MaskLayout {
   int32_t bottom_up;
 
   int64_t Size() const { return int64_t{width} * height; }
+  bool HasSize(int32_t columns, int32_t rows) const { return width == columns && height == rows; }
 
   Plane View(uint8_t* bytes) const {
     const Plane stored = {bytes, width, width, height};
@@ -70,14 +72,16 @@ HRESULT MakeConverted(CCoQVFactory_I& factory, IQVFrame& overlay, const FramePic
 
   ComPtr<IQFrame_I> frame;
   RETURN_IF_FAILED(factory.AllocatePicture(props, &frame, converted));
-  RETURN_IF_FAILED(ConvertPixels(own.data, converted->data, own.props, props));
+  // `ConvertPixels` lacks YVYU, yet such a target is refused by the mixer, as an RGB24 one is.
+  RETURN_IF_FAILED(format == eQFCC_YVYU
+                       ? ConvertView(own.view, converted->view)
+                       : ConvertPixels(own.data, converted->data, own.props, props));
   return overlay.QVObjectSet(Bstr(kConvertedName), frame.Get());
 }
 
-// A host's own mask has no layout item: it has the size of its props and the overlay's row order.
-MaskLayout LayoutOf(IQVFrame& mask, const Q_VID_PROPS& props, const MaskLayout& wanted) {
-  const Q_VID_PROPS complete = NormalizedVidProps(props);
-  MaskLayout layout = {complete.nWidth, Magnitude(complete.nHeight), wanted.bottom_up};
+// A host's own mask has no layout item, and is taken to be laid out as `wanted`.
+MaskLayout LayoutOf(IQVFrame& mask, const MaskLayout& wanted) {
+  MaskLayout layout = wanted;
   int32_t size = 0;
   int64_t item = 0;
   if (SUCCEEDED(mask.QVDataGet(Bstr(kMaskLayoutName), &size, &item)) && size == sizeof layout) {
@@ -86,11 +90,14 @@ MaskLayout LayoutOf(IQVFrame& mask, const Q_VID_PROPS& props, const MaskLayout& 
   return layout;
 }
 
+// A stretched mask has the props of a source of another size, so it is built anew each time.
 std::optional<Mask> ReuseMask(IQVFrame* frame, const MaskLayout& wanted) {
   FrameBytesInfo info = {};
   if (!frame || FAILED(frame->QVBytesGet(&info))) return std::nullopt;
-  const MaskLayout layout = LayoutOf(*frame, info.props.vidProps, wanted);
-  if (layout.width != wanted.width || layout.height != wanted.height) return std::nullopt;
+  const Q_VID_PROPS props = NormalizedVidProps(info.props.vidProps);
+  if (!wanted.HasSize(props.nWidth, Magnitude(props.nHeight))) return std::nullopt;
+  const MaskLayout layout = LayoutOf(*frame, wanted);
+  if (!wanted.HasSize(layout.width, layout.height)) return std::nullopt;
 
   const PictureMemory memory = BorrowPictureMemory(frame, info.video, info.video_size);
   if (memory.size < layout.Size()) return std::nullopt;

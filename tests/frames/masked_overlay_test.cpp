@@ -74,7 +74,7 @@ TEST_F(MaskedOverlay, OneMaskFrameServesOverlaysOfEitherRowOrderAndAnySize) {
   }
 }
 
-TEST_F(MaskedOverlay, AMaskOfAnotherSizeIsStretched) {
+TEST_F(MaskedOverlay, AMaskOfAnotherSizeIsStretchedAnewEachTime) {
   const TestFrame mask = Make(eQFCC_ARGB32, 4, 4, [](int, int y) {
     return Rgba{0, 0, 0, y < 2 ? 255 : 0};
   });
@@ -84,6 +84,10 @@ TEST_F(MaskedOverlay, AMaskOfAnotherSizeIsStretched) {
     return Mixed(kInk, std::clamp((9.5 - y) / 4, 0.0, 1.0));
   };
   EXPECT_TRUE(target.Picture().Shows(fading, kYuvTolerance));
+
+  std::fill_n(mask.Pixels(), 4 * 4 * 4, 255);
+  ASSERT_OK(Draw(target, Make(eQFCC_YUY2, 16, 16, Solid(kInk)), 0, 0, 1, mask));
+  EXPECT_TRUE(target.Picture().Shows(Solid(kInk), kYuvTolerance));
 }
 
 TEST_F(MaskedOverlay, OpacityFadesTheMaskToo) {
@@ -117,6 +121,16 @@ TEST_F(MaskedOverlay, AttachmentsAreReusedWhileTheyFit) {
   const TestFrame hdyc = Make(eQFCC_HDYC, 8, 2);
   ASSERT_OK(Draw(Make(eQFCC_UYVY, 8, 2), hdyc));
   EXPECT_FALSE(Attached(hdyc, u"MIX_CC"));
+}
+
+TEST_F(MaskedOverlay, ATargetWithoutAMixerIsRefusedOnceTheOverlayIsConverted) {
+  for (const eQFCC format : {eQFCC_RGB24, eQFCC_YVYU}) {
+    const TestFrame overlay = Make(eQFCC_ARGB32, 8, 2, Solid(kInk));
+    EXPECT_RESULT(Draw(Make(format, 8, 2), overlay), E_INVALIDARG);
+    const TestFrame converted = Attached(overlay, u"MIX_CC");
+    EXPECT_EQ(converted.VideoProps().fccType, format);
+    EXPECT_TRUE(converted.Picture().Shows(Solid(kInk), kYuvTolerance));
+  }
 }
 
 TEST_F(MaskedOverlay, AttachmentsThatHoldLessThanTheyClaimAreReplaced) {
