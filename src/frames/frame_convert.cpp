@@ -60,6 +60,8 @@ Q_VID_PROPS ScaledVidProps(Q_VID_PROPS props, eQFCC format, int32_t width, int32
     props.nWidth = std::min(width, RoundToInt(std::trunc(height * aspect)));
     props.nHeight = std::min(height, RoundToInt(std::trunc(width / aspect)));
   }
+  // Beside a named format, a height of 1 would stand for that format's own.
+  if (props.nHeight == 1) props.eVideoFormat = eQVF_Custom;
   if (format != eQFCC_Default) props.fccType = format;
   props.eScaleType = scale_type < 0 ? eQST_None : static_cast<eQScaleType>(scale_type);
 

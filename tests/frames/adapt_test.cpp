@@ -68,6 +68,11 @@ TEST_F(Adapt, ScaleStretchesUnlessToldOtherwise) {
             std::tuple(eQFCC_RGB32, 20, 15));
   EXPECT_EQ(Scale(frame, eQFCC_RGB32, 80, 30, 0, u"scale_type=letter-box").Picture().At(1, 9).g, 0);
 
+  Q_VID_PROPS named = frame.VideoProps();
+  named.eVideoFormat = eQVF_PAL;
+  frame.SetVideoProps(named);
+  EXPECT_EQ(Scale(frame, eQFCC_RGB32, 4, 1).VideoProps().nHeight, 1);
+
   for (const auto& [width, height] : {std::pair{0, 4}, {4, 0}, {4, -4}, {INT_MIN, 4}}) {
     ComPtr<IQVFrame> none;
     EXPECT_RESULT(frame.qv->QVScale(eQFCC_RGB32, width, height, 0, none.Put(), nullptr, nullptr),
