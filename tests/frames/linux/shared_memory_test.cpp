@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 
 #include "../frame_doubles.h"
 #include "platform/shared_memory.h"
@@ -18,14 +19,17 @@ namespace fs = std::filesystem;
 fs::path PathOf(uint64_t id) { return fs::path("/dev/shm") / SharedMemoryName(id).data(); }
 
 // The buffers that a process has made, whose ids carry its own.
-int CountBuffersOf(pid_t process) {
+std::set<fs::path> BuffersOf(pid_t process) {
   const std::string prefix = PathOf(uint64_t{0x51} << 56 | uint64_t(process) << 32).string();
-  int count = 0;
+  std::set<fs::path> buffers;
   for (const auto& entry : fs::directory_iterator("/dev/shm")) {
-    count += entry.path().string().starts_with(prefix.substr(0, prefix.size() - 8));
+    if (entry.path().string().starts_with(prefix.substr(0, prefix.size() - 8)))
+      buffers.insert(entry);
   }
-  return count;
+  return buffers;
 }
+
+int CountBuffersOf(pid_t process) { return static_cast<int>(BuffersOf(process).size()); }
 
 class SharedMemoryOnLinux : public testing::Test {
  protected:
@@ -36,14 +40,19 @@ class SharedMemoryOnLinux : public testing::Test {
 };
 
 TEST_F(SharedMemoryOnLinux, IsOpenToItsUserAloneAndGoesWithItsFactory) {
-  const int before = CountBuffersOf(getpid());
+  // Other factories may give up idle buffers meanwhile, so only new ones count.
+  const auto count_new = [before = BuffersOf(getpid())] {
+    std::set<fs::path> buffers = BuffersOf(getpid());
+    for (const fs::path& old : before) buffers.erase(old);
+    return buffers.size();
+  };
   {
     const TestFrame frame = MakeFrame(*MakeFactory(), eQFCC_ARGB32, 4, 4, Coordinates);
     EXPECT_EQ(fs::status(PathOf(BufferIdOf(frame))).permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(CountBuffersOf(getpid()), before + 3);
+    EXPECT_EQ(count_new(), 3u);
   }
-  EXPECT_EQ(CountBuffersOf(getpid()), before);
+  EXPECT_EQ(count_new(), 0u);
 }
 
 TEST_F(SharedMemoryOnLinux, AnExitWithoutReleasingRemovesTheOwnBuffersOnly) {
