@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,10 @@ HRESULT File::ReadSome(uint64_t offset, std::span<uint8_t> bytes, size_t* read) 
 }
 
 HRESULT File::WriteSome(uint64_t offset, ByteSpan bytes, size_t* written) noexcept {
+  // A write that starts beyond the process's limit would raise a signal that kills it.
+  if (rlimit limit{}; getrlimit(RLIMIT_FSIZE, &limit) == 0 && offset >= limit.rlim_cur) {
+    return kFileTooLarge;
+  }
   const auto at = static_cast<off_t>(offset);
   return CountOf(TEMP_FAILURE_RETRY(pwrite(handle_.Get(), bytes.data(), bytes.size(), at)),
                  written);
