@@ -9,20 +9,31 @@ constexpr uint64_t kMaxOversize = 2;
 // Together no more than the heap keeps anyway.
 constexpr size_t kSizesInDemand = 4;
 constexpr size_t kReservePerSize = 4;
+// A spare is made only while so many would fit: another process cannot make it give way.
+constexpr uint64_t kRoomPerSpare = 8;
+constexpr int kMostRetries = 4;
 
 }  // namespace
+
+IPCBufferHeap::IPCBufferHeap()
+    : idle_pool_{
+          [](void* heap) noexcept { return static_cast<IPCBufferHeap*>(heap)->DropAllFree(); },
+          this} {
+  AddIdleMemoryPool(&idle_pool_);
+}
+
+IPCBufferHeap::~IPCBufferHeap() { RemoveIdleMemoryPool(&idle_pool_); }
 
 HRESULT IPCBufferHeap::GetBuffer(uint32_t size, IPCBuffer** buffer, size_t count) {
   size_t ready = 0;
   *buffer = TakeFitting(size, &ready);
   if (!*buffer) {
-    if (FAILED(MakeBuffer(size, buffer))) {
-      DropAllFree();
-      return MakeBuffer(size, buffer);
-    }
+    RETURN_IF_FAILED(MakeNeededBuffer(size, buffer));
     ready = 1;
   }
-  const auto make_spare = [&] { return MakeBuffer(size, nullptr); };
+  const auto make_spare = [&] {
+    return SharedMemory::Room() / kRoomPerSpare >= size ? MakeBuffer(size, nullptr) : E_OUTOFMEMORY;
+  };
   while (ready < count && SUCCEEDED(TranslateExceptions(make_spare))) ++ready;
   return S_OK;
 }
@@ -73,6 +84,16 @@ IPCBuffer* IPCBufferHeap::TakeFitting(uint32_t size, size_t* found) {
   return buffer;
 }
 
+// Another thread may free the idle memory before this one does, or take the room that was made.
+HRESULT IPCBufferHeap::MakeNeededBuffer(uint32_t size, IPCBuffer** lent) {
+  HRESULT result = MakeBuffer(size, lent);
+  for (int retry = 0; FAILED(result) && retry < kMostRetries; ++retry) {
+    if (!ReleaseIdleMemory() && retry > 0) break;
+    result = MakeBuffer(size, lent);
+  }
+  return result;
+}
+
 // Without `lent`, the new buffer is a spare.
 HRESULT IPCBufferHeap::MakeBuffer(uint32_t size, IPCBuffer** lent) {
   Buffers fresh(1);
@@ -95,10 +116,11 @@ IPCBuffer* IPCBufferHeap::LendFirstOf(Buffers& buffers) {
   return &loan.front();
 }
 
-void IPCBufferHeap::DropAllFree() {
+bool IPCBufferHeap::DropAllFree() {
   decltype(free_) doomed;  // Outlives the guard.
   const std::lock_guard guard(lock_);
   doomed.swap(free_);
+  return !doomed.empty();
 }
 
 size_t IPCBufferHeap::LiveCount() const {

@@ -10,6 +10,7 @@
 
 #include "foundation/worker_thread.h"
 #include "frames/ipc_buffer.h"
+#include "platform/idle_memory.h"
 
 namespace verdiq {
 
@@ -19,8 +20,12 @@ class IPCBufferHeap {
   // Free buffers are destroyed while more than this many exist, in use or free.
   static constexpr size_t kKeepCount = 16;
 
+  IPCBufferHeap();
+  ~IPCBufferHeap();
+
   // Lends a buffer of `size` to twice `size` bytes (small ones come in steps of 512), the oldest of
-  // the smallest that fit. As far as memory allows, `count` - 1 more are then left ready.
+  // the smallest that fit. As far as memory allows, `count` - 1 more are then left ready. The
+  // free buffers of all heaps of the process are destroyed before this fails.
   HRESULT GetBuffer(uint32_t size, IPCBuffer** buffer, size_t count);
 
   // E_INVALIDARG for a buffer that is not on loan from this heap. Trimming follows on a thread of
@@ -35,9 +40,10 @@ class IPCBufferHeap {
   using Buffers = std::list<IPCBuffer>;
 
   IPCBuffer* TakeFitting(uint32_t size, size_t* found);
+  HRESULT MakeNeededBuffer(uint32_t size, IPCBuffer** lent);
   HRESULT MakeBuffer(uint32_t size, IPCBuffer** lent);
   IPCBuffer* LendFirstOf(Buffers& buffers);
-  void DropAllFree();
+  bool DropAllFree();
   size_t LiveCount() const;
   void NoteDemand(uint32_t payload_size);
   size_t ReserveOf(uint32_t payload_size) const;
@@ -50,6 +56,7 @@ class IPCBufferHeap {
   // trimmed therefore keeps a reserve.
   std::set<uint32_t> last_trimmed_;
   std::deque<uint32_t> in_demand_;
+  IdleMemoryPool idle_pool_;
   WorkerThread release_thread_;  // Last, so that it stops first.
 };
 

@@ -17,6 +17,9 @@ class SharedMemory {
   // Nothing is mapped yet: call Create or Open, once, and drop the object when that fails.
   static std::unique_ptr<SharedMemory> New();
 
+  // How many more bytes the system would give now.
+  static uint64_t Room();
+
   SharedMemory(const SharedMemory&) = delete;
   SharedMemory& operator=(const SharedMemory&) = delete;
   virtual ~SharedMemory() = default;

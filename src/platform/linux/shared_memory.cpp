@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -184,5 +185,12 @@ void PosixSharedMemory::Delist() {
 }  // namespace
 
 std::unique_ptr<SharedMemory> SharedMemory::New() { return std::make_unique<PosixSharedMemory>(); }
+
+uint64_t SharedMemory::Room() {
+  struct statvfs status {};
+  // A file system without a limit has no blocks to count.
+  if (statvfs(kSharedMemoryFolder, &status) != 0 || status.f_blocks == 0) return UINT64_MAX;
+  return status.f_bavail * status.f_frsize;
+}
 
 }  // namespace verdiq

@@ -17,7 +17,6 @@
 namespace verdiq {
 namespace {
 
-constexpr char kSharedMemoryFolder[] = "/dev/shm";
 constexpr pid_t kNoProcess = 0;
 
 // The name, without an allocation: this runs in destructors and while the process exits.

@@ -12,6 +12,8 @@
 
 namespace verdiq {
 
+inline constexpr char kSharedMemoryFolder[] = "/dev/shm";
+
 class SharedMemoryFile {
  public:
   SharedMemoryFile() = default;

@@ -71,4 +71,10 @@ class FileMapping final : public SharedMemory {
 
 std::unique_ptr<SharedMemory> SharedMemory::New() { return std::make_unique<FileMapping>(); }
 
+uint64_t SharedMemory::Room() {
+  MEMORYSTATUSEX status = {};
+  status.dwLength = sizeof status;
+  return GlobalMemoryStatusEx(&status) ? status.ullAvailPageFile : UINT64_MAX;
+}
+
 }  // namespace verdiq
