@@ -78,6 +78,7 @@ HRESULT CCoQVFactory_I::CloneInFormat(IQVFrame& frame, IQVFrame** clone, eQFrame
 HRESULT CCoQVFactory_I::CloneConverted(IQFrame_I& frame, eQFCC format, IQFrame_I** clone) {
   ComPtr<IQFrame_I> local;
   RETURN_IF_FAILED(FramesMakeLocal(&frame, local.Put(), false));
+  const FrameHold hold(local.Get());
   FrameBytesInfo info = {};
   RETURN_IF_FAILED(local->FrameInfoGetBytes(&info.time, &info.props, &info.audio_size, &info.audio,
                                             &info.video_size, &info.video));
@@ -91,6 +92,7 @@ HRESULT CCoQVFactory_I::CloneConverted(IQVFrame& frame, eQFrameClone mask, eQFCC
                                        IQVFrame** clone) {
   ComPtr<IQVFrame> local;
   RETURN_IF_FAILED(QVMakeLocal(&frame, local.Put(), false));
+  const FrameHold hold(local.Get());
   FrameBytesInfo info = {};
   RETURN_IF_FAILED(local->QVBytesGet(&info));
   ComPtr<IQFrame_I> converted;

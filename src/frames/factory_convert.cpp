@@ -24,6 +24,7 @@ bool IsStoredAsTarget(const Q_VID_PROPS& source, const Q_VID_PROPS& target) {
 
 // Gives the result all of the source but its picture.
 HRESULT TakeOverFrom(IQFrame_I& source, const Q_VID_PROPS& video, IQFrame_I& result) {
+  const FrameHold hold(&source);
   FrameBytesInfo info = {};
   RETURN_IF_FAILED(source.FrameInfoGetBytes(&info.time, &info.props, &info.audio_size, &info.audio,
                                             &info.video_size, &info.video));
@@ -96,7 +97,9 @@ HRESULT CCoQVFactory_I::ConvertPictures(IQFrame_I& first, IQFrame_I* second,
     ComPtr<IQFrame_I> local;
     RETURN_IF_FAILED(FramesMakeLocal(second, local.Put(), false));
     RETURN_IF_FAILED(GetFramePicture(local.Get(), PictureAccess::kRead, &other));
-    other_field = ConstPicture{other.view, other.props};
+    // Asked again, as either frame may have changed since they were found equal.
+    if (VideoPropsEqual(from.props, other.props))
+      other_field = ConstPicture{other.view, other.props};
   }
 
   FramePicture to;

@@ -71,6 +71,8 @@ class CCoQFrame2 : public ComObject<IQFrame_I, IQVFrame, INSSBuffer3, IPictureMe
   HRESULT QVBytesGet(FrameBytesInfo* info) noexcept override;
   HRESULT FrameRelease() noexcept override;
   HRESULT PictureMemoryGet(PictureMemory* memory) noexcept override;
+  void HoldStill() noexcept override { frame_lock_.LockShared(); }
+  void LetGo() noexcept override { frame_lock_.UnlockShared(); }
 
   // Data items.
   HRESULT FrameDataGetByIndex(int32_t index, uint32_t* fourcc, int32_t* size,

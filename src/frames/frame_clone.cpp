@@ -107,6 +107,7 @@ HRESULT CCoQFrame2::InitClone(CCoQVFactory_I& allocator, IQVFrame* source, IQVFr
 }
 
 HRESULT CCoQFrame2::InitCloneTesmora(IQFrame_I& source, eQFrameClone mask) {
+  const FrameHold hold(&source);
   const bool local = IsLocalTesmora(&source);
   int32_t video_size = 0;
   int32_t audio_size = 0;
@@ -138,6 +139,7 @@ HRESULT CCoQFrame2::InitCloneBrivon(IQVFrame& source, eQFrameClone mask) {
 }
 
 HRESULT CCoQFrame2::CloneLocalParts(IQVFrame& source, eQFrameClone mask) {
+  const FrameHold hold(&source);
   FrameBytesInfo info = {};
   RETURN_IF_FAILED(source.QVBytesGet(&info));
   time_ = info.time;

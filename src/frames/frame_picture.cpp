@@ -32,6 +32,7 @@ HRESULT AskForPicture(IUnknown* frame, FrameBytesInfo& info) {
 }  // namespace
 
 HRESULT GetFramePicture(IUnknown* frame, PictureAccess access, FramePicture* picture) {
+  const FrameHold hold(frame);
   FrameBytesInfo info = {};
   RETURN_IF_FAILED(AskForPicture(frame, info));
   return CheckPicture(info.props.vidProps, BorrowPictureMemory(frame, info.video, info.video_size),

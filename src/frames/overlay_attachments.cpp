@@ -92,6 +92,7 @@ MaskLayout LayoutOf(IQVFrame& mask, const MaskLayout& wanted) {
 
 // A stretched mask has the props of a source of another size, so it is built anew each time.
 std::optional<Mask> ReuseMask(IQVFrame* frame, const MaskLayout& wanted) {
+  const FrameHold hold(frame);
   FrameBytesInfo info = {};
   if (!frame || FAILED(frame->QVBytesGet(&info))) return std::nullopt;
   const Q_VID_PROPS props = NormalizedVidProps(info.props.vidProps);

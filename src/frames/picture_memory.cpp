@@ -36,6 +36,16 @@ PictureMemory PictureMemory::After(uint32_t count) const {
   return {keeper, data + count, size - static_cast<int32_t>(count), buffer_id, offset + count};
 }
 
+FrameHold::FrameHold(IUnknown* frame) noexcept : source_(Query<IPictureMemorySource>(frame)) {
+  // A host's wrapper may pass the question on to a frame that its own methods then change.
+  if (Query<IUnknown>(source_) != Query<IUnknown>(frame)) source_.Reset();
+  if (source_) source_->HoldStill();
+}
+
+FrameHold::~FrameHold() {
+  if (source_) source_->LetGo();
+}
+
 HRESULT AllocatePictureMemory(IQFrames_I& allocator, int32_t size, PictureMemory* memory) {
   const ComPtr<BufferLoan> loan(new BufferLoan);
   loan->allocator = &allocator;

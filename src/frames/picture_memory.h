@@ -27,6 +27,23 @@ struct PictureMemory {
 struct IPictureMemorySource : IUnknown {
   static constexpr IID kIid = MakeGuid("8C1D52E7-6B0A-4F39-9D47-3E5A71C2B640");
   virtual HRESULT PictureMemoryGet(PictureMemory* memory) = 0;
+  // Between the two, other threads can read the frame but not change its props, picture or audio.
+  virtual void HoldStill() = 0;
+  virtual void LetGo() = 0;
+};
+
+// The addresses that a frame hands out die when another thread gives it new audio or loads a
+// picture into it. This puts that off for a frame of this library; a host's own is its affair.
+// While it lasts, the thread must neither change the frame nor wait for its asynchronous work.
+class FrameHold {
+ public:
+  explicit FrameHold(IUnknown* frame) noexcept;
+  FrameHold(const FrameHold&) = delete;
+  FrameHold& operator=(const FrameHold&) = delete;
+  ~FrameHold();
+
+ private:
+  ComPtr<IPictureMemorySource> source_;
 };
 
 // A buffer of the allocator's, not cleared. It goes back there with the last copy.
