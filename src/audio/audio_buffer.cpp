@@ -1,7 +1,6 @@
 #include "audio/audio_buffer.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "audio/down_mix.h"
 #include "audio/interleave.h"
@@ -87,21 +86,24 @@ void QAudioBuffer2::Flush() {
   });
 }
 
-HRESULT QAudioBuffer2::Read(AudioView target) const {
+HRESULT QAudioBuffer2::Read(AudioView target, int channels) const {
   RETURN_IF_FAILED(CheckConvertible(target.props));
   if (target.props.nSamplesPerSec != format_.nSamplesPerSec) return kInvalidMedia;
-  std::fill(target.bytes.begin(), target.bytes.end(), 0);
-  AudioJoinChannels(channels_, target);
+  QChannelsBuffer fitted = channels_;
+  fitted.SetChannels(std::min(channels, target.props.nChannels));
+  fitted.Resize(target.Samples());
+  AudioJoinChannels(fitted, target);
   return S_OK;
 }
 
-void QAudioBuffer2::MixFrom(const QAudioBuffer2& source, GainRamp source_gain,
-                            GainRamp target_gain) {
-  if (!IsAudioPropsValid(format_) && FAILED(SetFormat(source.format_, source.SampleCount())))
-    return;
+int QAudioBuffer2::MixFrom(const QAudioBuffer2& source, GainRamp source_gain,
+                           GainRamp target_gain) {
+  if (!IsAudioPropsValid(format_) && FAILED(SetFormat(source.format_, source.SampleCount()))) {
+    return 0;
+  }
   const size_t samples = std::min(SampleCount(), source.SampleCount());
-  if (format_.nSamplesPerSec != source.format_.nSamplesPerSec) return;
-  if (!source_gain.IsAboveZeroWithin(samples)) return;
+  if (format_.nSamplesPerSec != source.format_.nSamplesPerSec) return 0;
+  if (!source_gain.IsAboveZeroWithin(samples)) return 0;
 
   const int shared_channels = std::min(channels_.ChannelCount(), source.channels_.ChannelCount());
   for (int index = 0; index < shared_channels; ++index) {
@@ -109,6 +111,7 @@ void QAudioBuffer2::MixFrom(const QAudioBuffer2& source, GainRamp source_gain,
       MixChannel(source.channels_, index, source_gain, target.first(samples), target_gain);
     });
   }
+  return shared_channels;
 }
 
 HRESULT MixAudio(ConstAudioView source, GainRamp source_gain, AudioView target,
@@ -117,8 +120,9 @@ HRESULT MixAudio(ConstAudioView source, GainRamp source_gain, AudioView target,
   QAudioBuffer2 sum;
   RETURN_IF_FAILED(addend.Write(source));
   RETURN_IF_FAILED(sum.Write(target));
-  sum.MixFrom(addend, source_gain, target_gain);
-  return sum.Read(target);
+  const int mixed_channels = sum.MixFrom(addend, source_gain, target_gain);
+  // The other channels are not written back: 32-bit samples would lose their low bits.
+  return sum.Read(target, mixed_channels);
 }
 
 }  // namespace verdiq

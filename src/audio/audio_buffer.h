@@ -29,14 +29,15 @@ class QAudioBuffer2 {
   // Appends the samples that resampling still holds back.
   void Flush();
 
-  // Fills `target` from the start of the buffer, with silence where the buffer has no samples or no
-  // channel. kInvalidMedia for another rate than the buffer's.
-  HRESULT Read(AudioView target) const;
+  // Fills the first `channels` channels of `target` from the start of the buffer, with silence
+  // where the buffer has no samples or no channel. kInvalidMedia for another rate than the
+  // buffer's.
+  HRESULT Read(AudioView target, int channels = kMaxAudioChannels) const;
 
   // Adds `source` to the samples and channels that both have, each side under its gain. A buffer
   // without a format first becomes silence in the source's. Nothing is mixed at unequal rates, or
-  // where the source's gain never rises above zero.
-  void MixFrom(const QAudioBuffer2& source, GainRamp source_gain, GainRamp target_gain);
+  // where the source's gain never rises above zero. Returns how many channels were mixed.
+  int MixFrom(const QAudioBuffer2& source, GainRamp source_gain, GainRamp target_gain);
 
  private:
   template <typename Produce>

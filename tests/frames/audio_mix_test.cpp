@@ -50,6 +50,11 @@ TEST_F(AudioMix, KeepsTheTargetsFormatAndMixesTheChannelsBothHave) {
   const TestFrame mono = Make(AudioProps(1, kFloatBits), Floats{0.75f});
   ASSERT_OK(Gain(mono, Make(AudioProps(2), {16384, 9})));
   EXPECT_EQ(AudioOf<Floats>(mono), Floats{1.25f});
+
+  using Ints = std::vector<int32_t>;
+  const TestFrame deep = Make(AudioProps(2, 32), Ints{1 << 20, 0x12345679});
+  ASSERT_OK(Gain(deep, Make(AudioProps(1), {16})));
+  EXPECT_EQ(AudioOf<Ints>(deep), (Ints{1 << 21, 0x12345679}));
 }
 
 TEST_F(AudioMix, PositionsWalkThroughBothFrames) {
