@@ -27,8 +27,9 @@ HRESULT ParseChannelList(const Q_AUD_PROPS& props, std::u16string_view text,
     return S_OK;
   }
   *list = ParseNumberList(text);
-  if (list->empty() || list->size() > kMaxAudioChannels) return E_INVALIDARG;
-  return *std::max_element(list->begin(), list->end()) < kMaxAudioChannels ? S_OK : E_INVALIDARG;
+  const auto can_exist = [](int32_t index) { return index < kMaxAudioChannels; };
+  const bool fits = list->size() <= kMaxAudioChannels && std::ranges::all_of(*list, can_exist);
+  return fits ? S_OK : E_INVALIDARG;
 }
 
 HRESULT AudioSplitChannels(ConstAudioView audio, std::u16string_view channel_list, PlanarForm form,
@@ -36,6 +37,7 @@ HRESULT AudioSplitChannels(ConstAudioView audio, std::u16string_view channel_lis
   RETURN_IF_FAILED(CheckConvertible(audio.props));
   std::vector<int32_t> picked;
   RETURN_IF_FAILED(ParseChannelList(audio.props, channel_list, &picked));
+  if (picked.empty()) return E_INVALIDARG;
   channels->Allocate(form, static_cast<int>(picked.size()), audio.Samples());
   if (audio.Samples() == 0) return S_OK;
 

@@ -10,12 +10,12 @@
 namespace verdiq {
 
 // The channels that a text such as "1,0" names, in its order; an empty text names all of `props`.
-// E_INVALIDARG for a text without a number, and for an index or a count beyond kMaxAudioChannels.
+// E_INVALIDARG for an index or a count beyond kMaxAudioChannels.
 HRESULT ParseChannelList(const Q_AUD_PROPS& props, std::u16string_view text,
                          std::vector<int32_t>* list);
 
 // Fills `channels` with those of `audio` that `channel_list` names; an entry that names none gives
-// silence. On a failure `channels` is as it was.
+// silence, and a text without a number E_INVALIDARG. On a failure `channels` is as it was.
 HRESULT AudioSplitChannels(ConstAudioView audio, std::u16string_view channel_list, PlanarForm form,
                            QChannelsBuffer* channels);
 

@@ -126,6 +126,7 @@ HRESULT CCoQFrame2::ApplyAudioProps(const Q_AUD_PROPS& requested, BSTR channel_l
   Q_AUD_PROPS picked = props_.audProps;
   std::vector<int32_t> list;
   RETURN_IF_FAILED(ParseChannelList(picked, TextOf(channel_list), &list));
+  if (list.empty()) return S_OK;
   picked.nChannels = static_cast<int32_t>(list.size());
   return ConvertAudio(picked, TextOf(channel_list));
 }

@@ -35,6 +35,7 @@ TEST_F(AudioLevels, MeasureNewAudioOnTheMetersScales) {
 TEST_F(AudioLevels, GainChangesTheListedChannelsAndTheOutputRecord) {
   const TestFrame frame = Make(AudioProps(2), {10000, 10000});
   const Q_ANC_DATA before = LevelsOf(frame);
+  ASSERT_OK(frame.qv->QVAudioLevels(Bstr(u"none"), -6, -6));
   ASSERT_OK(frame.qv->QVAudioLevels(Bstr(u"1"), -6, -6));
   // 16-bit gains move in steps of 1/256, so 0.501 becomes 0.5.
   EXPECT_EQ(AudioOf(frame), (Shorts{10000, 5000}));
