@@ -11,6 +11,10 @@
 namespace verdiq {
 namespace {
 
+// A file that lost its tail keeps its length. Where more than this is missing, the header's size is
+// wrong or a stream's placeholder, and must not decide what is allocated.
+constexpr uint64_t kMaxMissingBytes = 1 << 20;
+
 struct WavContents {
   uint64_t file_size = 0;
   std::optional<WavLayout> layout;  // none when it is no WAV file that we read
@@ -105,13 +109,17 @@ HRESULT WavReader::Open(std::u16string_view path) {
   RETURN_IF_FAILED(WavHeaderRead(file_, &contents));
   if (!contents.layout || contents.layout->props.nChannels > kMaxAudioChannels) return E_INVALIDARG;
   layout_ = *contents.layout;
-  const uint64_t present = contents.file_size - layout_.header_size;
-  samples_ = AudioSamplesForBytes(layout_.props, std::min<uint64_t>(layout_.data_size, present));
+  file_size_ = contents.file_size;
+  const uint64_t present = file_size_ - layout_.header_size;
+  const bool believable = layout_.data_size <= present + kMaxMissingBytes;
+  samples_ = AudioSamplesForBytes(layout_.props, believable ? layout_.data_size : present);
   return S_OK;
 }
 
 HRESULT WavReader::Read(size_t first_sample, std::span<uint8_t> bytes) const {
-  return file_.ReadAt(layout_.header_size + AudioSize(layout_.props, first_sample), bytes);
+  const uint64_t offset = layout_.header_size + AudioSize(layout_.props, first_sample);
+  if (offset >= file_size_) return S_OK;
+  return file_.ReadAt(offset, bytes.first(std::min<uint64_t>(bytes.size(), file_size_ - offset)));
 }
 
 }  // namespace verdiq

@@ -25,14 +25,16 @@ class WavReader {
   HRESULT Open(std::u16string_view path);
 
   const Q_AUD_PROPS& Props() const { return layout_.props; }
-  // Those that the file really holds, whatever its header claims.
+  // As the header has them, unless it claims far more than the file holds.
   size_t Samples() const { return samples_; }
 
+  // Leaves `bytes` as they are beyond the end of a file that was cut short.
   HRESULT Read(size_t first_sample, std::span<uint8_t> bytes) const;
 
  private:
   File file_;
   WavLayout layout_;
+  uint64_t file_size_ = 0;
   size_t samples_ = 0;
 };
 

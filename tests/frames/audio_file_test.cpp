@@ -32,6 +32,16 @@ TEST_F(AudioFile, FramesBuildOneFileThatLoadsInPieces) {
   }
 }
 
+TEST_F(AudioFile, AFileThatWasCutShortEndsInSilence) {
+  const TestFrame frame = Make(AudioProps(1), {1, 2, 3, 4});
+  ASSERT_OK(frame->FrameAudioSaveToFile(path_, false));
+  std::filesystem::resize_file(path_.View(), std::filesystem::file_size(path_.View()) - 4);
+  ASSERT_OK(frame->FrameAudioLoadFile(path_, 1, -1));
+  EXPECT_EQ(AudioOf(frame), (Shorts{2, 0, 0}));
+  ASSERT_OK(frame->FrameAudioLoadFile(path_, 3, -1));
+  EXPECT_EQ(AudioOf(frame), Shorts{0});
+}
+
 TEST_F(AudioFile, LoadsAReadOnlyFile) {
   namespace fs = std::filesystem;
   ASSERT_OK(Make(AudioProps(1, kFloatBits), Floats{0.25f}).qv->QVAudioSaveToFile(path_, false));
