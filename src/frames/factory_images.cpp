@@ -57,6 +57,7 @@ HRESULT CreateFrameOf(IQFrames& factory, const Raster& picture, eQFCC own_format
   if (wanted.fccType == loaded.fccType && wanted.nHeight == loaded.nHeight) {
     return factory.FramesCreate(&loaded, ToAddress(picture.RowBytes(0)), frame, props);
   }
+  if (!HasPixelConverter(wanted.fccType)) return kNoConverter;
   std::vector<uint8_t> converted(VideoBufferSize(wanted));
   RETURN_IF_FAILED(ConvertPixels(picture.RowBytes(0), converted.data(), loaded, wanted));
   return factory.FramesCreate(&wanted, ToAddress(converted.data()), frame, props);

@@ -164,8 +164,10 @@ TEST_F(FrameImagesTest, FailedLoadsSayWhy) {
   EXPECT_RESULT(factory_->FramesCreateFromFile(Bstr(png_), frame.Put(), nullptr), E_INVALIDARG);
   EXPECT_RESULT(factory_->FramesCreateFromFile(Bstr(png_), nullptr, nullptr), E_POINTER);
   ASSERT_OK(MakeRamps(eQFCC_RGB24)->FrameVideoSaveToFile(Bstr(png_)));
-  EXPECT_RESULT(factory_->FramesCreateFromFile(Bstr(png_), frame.Put(), Bstr(u"pixel_format=I420")),
-                kNoConverter);
+  for (const char16_t* props : {u"pixel_format=I420", u"pixel_format=unknown"}) {
+    EXPECT_RESULT(factory_->FramesCreateFromFile(Bstr(png_), frame.Put(), Bstr(props)),
+                  kNoConverter);
+  }
 }
 
 TEST_F(FrameImagesTest, FailedSavesSayWhyAndLeaveTheOldFile) {
