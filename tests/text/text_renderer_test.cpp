@@ -111,7 +111,9 @@ TEST_F(TextRendererTest, WrapsInItsRectangleAtTheLineSpacing) {
   const int one_line = Draw(u"HHHH").Ink().height();
   EXPECT_NEAR(Draw(u"HHHH HHHH", u"line-spacing=2", column).Ink().height(), one_line + 80, 1);
 #ifndef _WIN32  // Wine's DirectWrite never breaks inside a word.
-  EXPECT_NEAR(Draw(u"HHHHHHHH", u"line-spacing=1", column).Ink().height(), one_line + 40, 1);
+  const Drawn broken = Draw(u"HHHHHHHH", u"line-spacing=1", column);
+  EXPECT_NEAR(broken.Ink().height(), one_line + 40, 1);
+  EXPECT_TRUE(broken.Equals(Draw(u"HHHHH\nHHH", u"line-spacing=1", column))) << "No added hyphen.";
 #endif
   EXPECT_EQ(Draw(u"HHHH HHHH", u"word-wrap=false", column).Ink().height(), one_line);
   EXPECT_NEAR(Draw(u"H", u"line-spacing=2 baseline=0.5").Ink().bottom, 40, 1);

@@ -39,6 +39,14 @@ auto DescribeFont(const TextFormat& format) {
   return font;
 }
 
+// Left alone, Pango adds a hyphen where it has to break inside a word, a number or an address.
+auto WithoutAddedHyphens() {
+  const TextLibraries& lib = Libraries();
+  Owned<PangoAttrList, &TextLibraries::pango_attr_list_unref> attributes(lib.pango_attr_list_new());
+  lib.pango_attr_list_insert(attributes.get(), lib.pango_attr_insert_hyphens_new(false));
+  return attributes;
+}
+
 // The share of the spare room that goes in front of the text.
 double LeadingShare(TextAlignment alignment) {
   if (alignment == TextAlignment::kTrailing) return 1;
@@ -87,6 +95,7 @@ void ShapedText::BreakIntoLines(const TextLayout& layout, std::string_view utf8)
     const double units = std::min(layout.box.width / ToPixels(1), kMaxWrapUnits);
     lib.pango_layout_set_width(target, static_cast<int>(units));
     lib.pango_layout_set_wrap(target, PANGO_WRAP_WORD_CHAR);
+    lib.pango_layout_set_attributes(target, WithoutAddedHyphens().get());
     lib.pango_layout_set_justify(target, layout.format.alignment == TextAlignment::kJustified);
   }
   lib.pango_layout_set_text(target, utf8.data(), static_cast<int>(utf8.size()));

@@ -38,6 +38,10 @@ namespace verdiq {
   X(cairo_surface_destroy)                    \
   X(cairo_surface_flush)                      \
   X(g_object_unref)                           \
+  X(pango_attr_insert_hyphens_new)            \
+  X(pango_attr_list_insert)                   \
+  X(pango_attr_list_new)                      \
+  X(pango_attr_list_unref)                    \
   X(pango_cairo_context_set_font_options)     \
   X(pango_cairo_font_map_new)                 \
   X(pango_cairo_layout_line_path)             \
@@ -58,6 +62,7 @@ namespace verdiq {
   X(pango_layout_line_get_height)             \
   X(pango_layout_line_index_to_x)             \
   X(pango_layout_new)                         \
+  X(pango_layout_set_attributes)              \
   X(pango_layout_set_auto_dir)                \
   X(pango_layout_set_font_description)        \
   X(pango_layout_set_justify)                 \
