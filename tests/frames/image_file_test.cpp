@@ -37,12 +37,25 @@ struct Sample {
 };
 
 constexpr Sample kSamples[] = {
-    {u"progressive.jpg", kColor, 3}, {u"cmyk.jpg", kColor, 3},       {u"grey.jpg", kGrey, 1},
-    {u"palette.png", kHole},         {u"grey_alpha.png", kGreyHalf}, {u"deep.png", kHalf},
-    {u"interlaced.png", kColor},     {u"mono.png", kMono},           {u"interlaced.gif", kHole},
-    {u"big_endian.tif", kHalf},      {u"grey_alpha.tif", kGreyHalf}, {u"tiled.tif", kColor},
-    {u"1_bit.bmp", kMono},           {u"4_bit_core.bmp", kColor},    {u"8_bit_runs.bmp", kColor},
-    {u"16_bit.bmp", kColor, 8},      {u"24_bit.bmp", kColor},        {u"32_bit_masks.bmp", kHalf},
+    {u"progressive.jpg", kColor, 3},
+    {u"cmyk.jpg", kColor, 3},
+    {u"grey.jpg", kGrey, 1},
+    {u"palette.png", kHole},
+    {u"grey_alpha.png", kGreyHalf},
+    {u"deep.png", kHalf},
+    {u"interlaced.png", kColor},
+    {u"mono.png", kMono},
+    {u"interlaced.gif", kHole},
+    {u"big_endian.tif", kHalf},
+    {u"grey_alpha.tif", kGreyHalf},
+    {u"tiled.tif", kColor},
+    {u"1_bit.bmp", kMono},
+    {u"4_bit_core.bmp", kColor},
+    {u"8_bit_runs.bmp", kColor},
+    {u"16_bit.bmp", kColor, 8},
+    {u"24_bit.bmp", kColor},
+    {u"32_bit_masks.bmp", kHalf},
+    {u"deep_grey_tiles.tif", kGreyHalf},
 };
 
 std::u16string SamplePath(std::u16string_view name) {

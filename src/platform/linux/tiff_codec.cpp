@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 
 #include "platform/linux/codecs.h"
+#include "platform/linux/tiff_pixels.h"
 
 namespace verdiq {
 namespace {
@@ -70,25 +70,6 @@ TiffPtr Open(MemoryFile* file, const char* mode, const Raster& picture) {
           TIFFClose};
 }
 
-void SwapRedAndBlue(std::span<Bgra> pixels) {
-  for (Bgra& pixel : pixels) std::swap(pixel.red, pixel.blue);
-}
-
-// The library premultiplies straight alpha for some layouts and not for others. Told that the
-// samples are premultiplied already, it leaves all of them alone.
-AlphaKind PassAlphaThrough(TIFF* tiff) {
-  uint16_t count = 0;
-  const uint16_t* kinds = nullptr;
-  if (!TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) || count == 0 ||
-      kinds[0] != EXTRASAMPLE_UNASSALPHA) {
-    return AlphaKind::kPremultiplied;
-  }
-  std::vector<uint16_t> relabelled(kinds, kinds + count);
-  relabelled[0] = EXTRASAMPLE_ASSOCALPHA;
-  TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, count, relabelled.data());
-  return AlphaKind::kStraight;
-}
-
 void DescribePicture(TIFF* tiff, const Raster& picture, int samples) {
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, picture.width());
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, picture.height());
@@ -116,15 +97,7 @@ bool DecodeTiff(std::span<const uint8_t> file, Raster* picture) {
   TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
   if (!picture->HasSize(width, height)) return false;
-
-  picture->alpha = PassAlphaThrough(tiff.get());
-  auto* pixels = reinterpret_cast<uint32_t*>(picture->RowBytes(0));
-  if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, pixels, ORIENTATION_TOPLEFT,
-                                 /*stop on error*/ 1)) {
-    return false;
-  }
-  SwapRedAndBlue(picture->Pixels());
-  return true;
+  return ReadTiffPixels(tiff.get(), picture);
 }
 
 bool EncodeTiff(const Raster& picture, std::vector<uint8_t>* file) {

@@ -33,6 +33,8 @@ quarters "$hole" -interlace line interlaced.gif
 quarters "$half" -type TrueColorAlpha -compress zip -define tiff:endian=msb big_endian.tif
 quarters "$grey_half" -type GrayscaleAlpha -compress lzw grey_alpha.tif
 quarters "$color" -type TrueColor -compress lzw -define tiff:tile-geometry=16x16 tiled.tif
+quarters "$grey_half" -type GrayscaleAlpha -depth 16 -compress zip \
+  -define tiff:tile-geometry=32x32 deep_grey_tiles.tif
 
 quarters "$mono" -type Bilevel bmp3:1_bit.bmp
 quarters "$color" -type Palette bmp2:4_bit_core.bmp
