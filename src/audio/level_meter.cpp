@@ -19,16 +19,19 @@ namespace {
 
 constexpr int kMeteredChannels = std::extent_v<decltype(Q_AUDIO_LOUDNESS::arrRMS)>;
 constexpr double kVuSeconds = 0.3;
+constexpr double kFloatPeakSteps = 65536;  // from silence to full scale
 
 template <typename Sample>
 constexpr double kFullScale = std::is_integral_v<Sample> ? 32767.0 : 1.0;
 
-// Hosts have calibrated their displays to these scales: a peak's amplitude goes through the same
+// Hosts rely on these scales: a peak's amplitude goes through the same
 // 10 × log10 as a power, and a float peak counts against twice full scale, so it reads 3 dB low.
 float ToDecibels(double ratio) { return static_cast<float>(10.0 * std::log10(ratio)); }
 
 double PeakRatio(int16_t peak) { return peak / kFullScale<int16_t>; }
-double PeakRatio(float peak) { return ToSample<int32_t>(peak * 65536.0) / 131072.0; }
+double PeakRatio(float peak) {
+  return ToSample<int32_t>(peak * kFloatPeakSteps) / (2 * kFloatPeakSteps);
+}
 
 // The factor 2 makes a full-scale sine read 0 dB.
 template <typename Sample>

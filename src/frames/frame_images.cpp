@@ -28,7 +28,7 @@ HRESULT GetPictureAsArgb(IQFrame_I& frame, FramePicture* picture) {
 HRESULT CCoQFrame2::FrameVideoGetHbitmap(int64_t* bitmap) noexcept try {
   if (!bitmap) return E_POINTER;
   *bitmap = 0;
-  const RWLockGuard guard(frame_lock_, RWLockGuard::kShared);
+  const SharedGuard guard(frame_lock_);
   eQFCC format = eQFCC_Default;
   RETURN_IF_FAILED(GetPixelFormat(*this, &format));
   if (format == eQFCC_RGB8) return E_UNEXPECTED;  // A frame has no palette to show it with.
@@ -45,7 +45,7 @@ HRESULT CCoQFrame2::FrameVideoGetHbitmap(int64_t* bitmap) noexcept try {
 }
 
 HRESULT CCoQFrame2::FrameVideoSaveToFile(BSTR path) noexcept try {
-  const RWLockGuard guard(frame_lock_, RWLockGuard::kShared);
+  const SharedGuard guard(frame_lock_);
   eQFCC format = eQFCC_Default;
   RETURN_IF_FAILED(GetPixelFormat(*this, &format));
   if (TextOf(path).empty()) return E_INVALIDARG;

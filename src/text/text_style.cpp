@@ -5,7 +5,6 @@
 #include <span>
 
 #include "foundation/colors.h"
-
 #include "foundation/props.h"
 #include "pixels/video_props.h"
 #include "platform/unicode.h"
