@@ -128,9 +128,10 @@ struct IQVFrame : IUnknown {
   virtual HRESULT QVAudioCopyTo(BSTR channels, IQVFrame* target) = 0;
   // Writes a WAV file. Appending to a file of another format rewrites it.
   virtual HRESULT QVAudioSaveToFile(BSTR path, BOOL append) = 0;
-  // Reads a WAV file. `samples` below 0: to its end; 0: as many as the frame holds now.
+  // Reads a WAV file. `samples` below 0: to its end; 0: for as long as the frame's audio lasts.
   virtual HRESULT QVAudioLoadFromFile(BSTR path, int64_t start_sample, int32_t samples) = 0;
-  // Applies a gain ramp to the listed channels and meters the audio into the props.
+  // Applies a gain ramp to the listed channels, or all without a list, and meters them into the
+  // props. S_FALSE without audio.
   virtual HRESULT QVAudioLevels(BSTR channels, double db_start, double db_end) = 0;
   // The picture in place, once asynchronous work on it has ended.
   virtual HRESULT QVVideoGetBytes(int32_t* size, int64_t* video) = 0;
@@ -188,6 +189,9 @@ struct IQVFrame : IUnknown {
   // Returns when no asynchronous operation writes the frame any more.
   virtual HRESULT QVWaitAsync() = 0;
   // Draws text. `flags`: 0 left, 1 centre, 2 right, 3 justified; plus 0x10 middle, 0x20 bottom.
+  // The position's x and y move the text from where that alignment puts it. A `size` above 0 counts
+  // 24ths of the picture's height (on a grid, lines), one below 0 pixels. S_FALSE when it draws
+  // nothing.
   virtual HRESULT QVPrint(BSTR text, double size, const OverlayPosition* position, int32_t flags,
                           BSTR props) = 0;
   // QVOverlay at a position in any unit. `flags`: 0x1000 field 1 only, 0x2000 field 2 only.
