@@ -12,6 +12,9 @@ constexpr int kMaxOperations = 8;
 // A caller who asks for much silence may have it, so that is no finding.
 constexpr int64_t kMostSilence = 1 << 16;
 
+constexpr std::u16string_view kChannels[] = {u"#", u"0,1", u"#,#,#"};
+constexpr std::u16string_view kOverlaySettings[] = {u"audio_gain=#", u"symmetric_gain=#"};
+
 bool AsksForTooMuch(const Q_AUD_PROPS& props, int64_t samples) {
   const int64_t size = AudioBytesForSamples(props, samples);
   return size > kMostSilence && size <= INT32_MAX;
@@ -66,7 +69,7 @@ HRESULT Operate(IQVFrame& frame, IQVFrame& other, Input& in) {
   Q_AV_PROPS props = {};
   switch (in.Below(11)) {
     case 0:
-      return frame.QVAVPropsSet(&(props = AnyProps(in)), in.Text());
+      return frame.QVAVPropsSet(&(props = AnyProps(in)), in.Props(kChannels));
     case 1:
       return Query<IQFrame>(&frame)->FrameAVPropsSet(&(props = AnyProps(in)));
     case 2:
@@ -82,11 +85,11 @@ HRESULT Operate(IQVFrame& frame, IQVFrame& other, Input& in) {
     case 7:
       return frame.QVAudioGain(&other, AnyLevel(in), AnyLevel(in), in.Bool(), nullptr);
     case 8:
-      return frame.QVAudioCopyTo(in.Text(), &other);
+      return frame.QVAudioCopyTo(in.Props(kChannels), &other);
     case 9:
-      return frame.QVAudioLevels(in.Text(), AnyLevel(in), AnyLevel(in));
+      return frame.QVAudioLevels(in.Props(kChannels), AnyLevel(in), AnyLevel(in));
     default:
-      return frame.QVOverlay(&other, nullptr, 0, 0, in.Real(), in.Text(), nullptr);
+      return frame.QVOverlay(&other, nullptr, 0, 0, in.Real(), in.Props(kOverlaySettings), nullptr);
   }
 }
 

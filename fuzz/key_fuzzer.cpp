@@ -1,6 +1,7 @@
 // A key's XML: a small frame is keyed with it, the key is edited on that frame, and keys again.
 #include <cstring>
 
+#include "primitives/cpu_level.h"
 #include "support/objects.h"
 
 namespace verdiq::fuzz {
@@ -8,18 +9,23 @@ namespace {
 
 constexpr int kMaxEdits = 6;
 
+constexpr std::u16string_view kSettings[] = {
+    u"type=RGB",      u"type=HLS",        u"type=YUV",       u"blocks=#",
+    u"threshold=#",   u"key_diff=#",      u"max_keys=#",     u"show_blocks=#",
+    u"force_point=#", u"background=blue", u"background=none"};
+
 HRESULT Edit(IQKey& key, IQFrames_I& factory, Input& in, IUnknown** preview) {
   switch (in.Below(10)) {
     case 0:
       return key.KeyFrameGet(preview, nullptr);
     case 1:
-      return key.KeyDetect(in.Text(), preview);
+      return key.KeyDetect(in.Props(kSettings), preview);
     case 2:
-      return key.KeyAddPoint(in.Int(), in.Int(), in.Text(), preview);
+      return key.KeyAddPoint(in.Int(), in.Int(), in.Props(kSettings), preview);
     case 3:
-      return key.KeyExcludePoint(in.Int(), in.Int(), in.Text(), preview);
+      return key.KeyExcludePoint(in.Int(), in.Int(), in.Props(kSettings), preview);
     case 4:
-      return key.KeyAddRect(in.Int(), in.Int(), in.Int(), in.Int(), in.Text(), preview);
+      return key.KeyAddRect(in.Int(), in.Int(), in.Int(), in.Int(), in.Props(kSettings), preview);
     case 5:
       return key.KeyAdjustSet(static_cast<eCK_Adjust>(in.Int()), in.Real(), preview);
     case 6:
@@ -48,7 +54,10 @@ void CheckKeySurvivesSaving(IVerdiq& keyer) {
         "a key is loaded as it was saved");
 }
 
-Outcome Run(Input input) {
+}  // namespace
+
+void Fuzz(Input input) {
+  ForceCpuLevel(static_cast<CpuLevel>(input.Below(4)));
   Outcome outcome;
   const auto factory = NewFactory();
   const auto keyer = NewKeyer();
@@ -57,8 +66,8 @@ Outcome Run(Input input) {
   AddKeyedFrame(*keyer, frame.Get(), outcome);
 
   ComPtr<IQKey> key;
-  if (input.IsUsedUp() || FAILED(keyer->KeyGet(frame.Get(), key.Put(), input.Text())))
-    return outcome;
+  if (input.IsUsedUp() || FAILED(keyer->KeyGet(frame.Get(), key.Put(), input.Props(kSettings))))
+    return;
   for (int edit = 0; edit < kMaxEdits && !input.IsUsedUp(); ++edit) {
     ComPtr<IUnknown> preview;
     outcome.Add(Edit(*key, *factory, input, preview.Put()));
@@ -67,11 +76,6 @@ Outcome Run(Input input) {
   keyer->KeySet(key.Get());
   AddKeyedFrame(*keyer, frame.Get(), outcome);
   CheckKeySurvivesSaving(*keyer);
-  return outcome;
 }
-
-}  // namespace
-
-void Fuzz(Input input) { CompareCpuLevels(input, Run); }
 
 }  // namespace verdiq::fuzz

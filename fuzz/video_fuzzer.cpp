@@ -15,6 +15,15 @@ namespace {
 constexpr int kMaxOperations = 6;
 constexpr int32_t kLargestResult = 256 << 10;
 
+constexpr std::u16string_view kConvertSettings[] = {
+    u"rotate=left",          u"rotate=right",      u"mirror=horz",
+    u"mirror=vert",          u"mirror=both",       u"crop=#",
+    u"crop=#,#,#,#",         u"field=#",           u"scaling_quality=#",
+    u"scaling_quality=1#",   u"scale_type=fit_ar", u"scale_type=crop",
+    u"scale_type=letter-box"};
+constexpr std::u16string_view kOverlaySettings[] = {u"async=true", u"audio=#", u"video=#"};
+constexpr std::u16string_view kBorders[] = {u"#", u"#,#"};
+
 bool HasPicture(IQVFrame& frame) {
   FramePicture picture;
   return SUCCEEDED(GetFramePicture(&frame, PictureAccess::kRead, &picture));
@@ -85,10 +94,11 @@ class Studio {
   HRESULT Convert(IQVFrame& frame, Frame* made) {
     const Q_AV_PROPS target = AnyProps();
     if (AsksForTooMuch(frame, target.vidProps)) return S_FALSE;
-    if (in_.Rarely()) return frame.QVConvert(&target, made->Put(), nullptr, in_.Text(), nullptr);
+    if (in_.Rarely())
+      return frame.QVConvert(&target, made->Put(), nullptr, in_.Props(kConvertSettings), nullptr);
     ComPtr<IQFrame> result;
     RETURN_IF_FAILED(factory_->FramesConvert(&frame, AnyFrameOrNone(), &target.vidProps,
-                                             result.Put(), in_.Text()));
+                                             result.Put(), in_.Props(kConvertSettings)));
     return QueryInto(result, made->Put());
   }
 
@@ -96,8 +106,8 @@ class Studio {
     constexpr int32_t kLongestSide = 256;
     const int32_t width = std::min(in_.Int(), kLongestSide);
     const int32_t height = std::min(in_.Int(), kLongestSide);
-    return frame.QVScale(AnyPixelFormat(in_), width, height, in_.Below(4), made->Put(), in_.Text(),
-                         nullptr);
+    return frame.QVScale(AnyPixelFormat(in_), width, height, in_.Below(4), made->Put(),
+                         in_.Props(kConvertSettings), nullptr);
   }
 
   HRESULT Overlay(IQVFrame& frame, Frame*) {
@@ -107,14 +117,14 @@ class Studio {
       return Query<IQFrame>(&frame)->FrameOverlay(Query<IQFrame>(overlay).Get(), in_.Int(),
                                                   in_.Int(), opacity, nullptr);
     }
-    return frame.QVOverlay(overlay, AnyFrameOrNone(), in_.Int(), in_.Int(), opacity, in_.Text(),
-                           nullptr);
+    return frame.QVOverlay(overlay, AnyFrameOrNone(), in_.Int(), in_.Int(), opacity,
+                           in_.Props(kOverlaySettings), nullptr);
   }
 
   HRESULT OverlayAt(IQVFrame& frame, Frame*) {
     const OverlayPosition position = AnyPosition(in_);
     return frame.QVOverlayAt(AnyFrame().Get(), AnyFrameOrNone(), &position, in_.Raw<uint16_t>(),
-                             in_.Real(), in_.Text(), nullptr);
+                             in_.Real(), in_.Props(kOverlaySettings), nullptr);
   }
 
   HRESULT Adapt(IQVFrame& frame, Frame*) {
@@ -132,7 +142,7 @@ class Studio {
     const auto keyer = NewKeyer();
     const CHROMA_KEY_RAW key = AnyKey(in_);
     keyer->KeyRawSet(&key);
-    Query<IQProps>(keyer)->PropsSet(Bstr(u"keying.borders"), in_.Text());
+    Query<IQProps>(keyer)->PropsSet(Bstr(u"keying.borders"), in_.Props(kBorders));
     Query<IQProps>(keyer)->PropsSet(Bstr(u"process.threads"), Bstr(FormatDecimal(in_.Below(5))));
     return Query<IQVProcess>(keyer)->Process(&frame, made->Put(), nullptr);
   }

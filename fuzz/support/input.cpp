@@ -5,6 +5,8 @@
 #include <random>
 #include <utility>
 
+#include "foundation/numbers.h"
+
 namespace verdiq::fuzz {
 namespace {
 
@@ -80,6 +82,17 @@ std::vector<uint8_t> Input::Pattern(size_t size) {
 }
 
 Bstr Input::Text() { return TextUntil('\n'); }
+
+Bstr Input::Props(std::span<const std::u16string_view> settings) {
+  std::u16string text;
+  for (int left = Below(4); left > 0; --left) {
+    for (const char16_t unit : settings[Below(settings.size())]) {
+      text += unit == u'#' ? FormatDecimal(Int()) : std::u16string(1, unit);
+    }
+    text += u' ';
+  }
+  return Bstr(text.append(Text().View()));
+}
 
 Bstr Input::Document() { return TextUntil(0); }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file.h"
@@ -51,6 +52,8 @@ class Input {
 
   // The next line; null for an empty one.
   Bstr Text();
+  // A props text of some of these settings, and then the next line. Each "#" becomes a number.
+  Bstr Props(std::span<const std::u16string_view> settings);
   // All before the next zero byte.
   Bstr Document();
   ByteSpan Rest();

@@ -148,6 +148,7 @@ Q_VID_PROPS AnyVideoProps(Input& input) {
     props.e3DFormat = input.OneOf({eQ3D_Auto, eQ3D_SideBySide, eQ3D_TopAndBottom, eQ3D_Tile,
                                    eQ3D_FullSideBySide, eQ3D_FullTopAndBottom});
   }
+  if (input.Rarely()) props.eVideoFormat = input.OneOf({eQVF_NTSC, eQVF_PAL, eQVF_HD1080_50i});
   while (input.Below(4) == 3) SpoilOneField(props, input);
   return props;
 }
