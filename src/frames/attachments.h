@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,12 +41,5 @@ uint32_t FourCCOfName(std::u16string_view name);
 Bytes PackDataItems(const DataItems& items);
 // Passes over a record with FourCC 0, and ends at one that claims more bytes than are left.
 DataItems UnpackDataItems(std::span<const uint8_t> blob);
-
-// Appends a number or a record byte for byte.
-template <class T>
-void AppendRaw(Bytes& bytes, const T& value) {
-  bytes.resize(bytes.size() + sizeof value);
-  std::memcpy(bytes.data() + bytes.size() - sizeof value, &value, sizeof value);
-}
 
 }  // namespace verdiq

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -12,6 +13,13 @@
 namespace verdiq {
 
 using Bytes = std::vector<uint8_t>;
+
+// Appends a number or a record byte for byte.
+template <class T>
+void AppendRaw(Bytes& bytes, const T& value) {
+  bytes.resize(bytes.size() + sizeof value);
+  std::memcpy(bytes.data() + bytes.size() - sizeof value, &value, sizeof value);
+}
 
 // Writes through an out argument that is optional.
 template <class T>

@@ -1,7 +1,7 @@
 // Clones in another pixel format. A format that is the same in all but name is only relabelled.
 #include "frames/frame.h"
-#include "frames/frame_transfer.h"
 #include "frames/hand_out.h"
+#include "frames/other_frame.h"
 #include "pixels/convert_pixels.h"
 #include "pixels/convert_view.h"
 #include "pixels/pixel_format.h"
@@ -80,8 +80,7 @@ HRESULT CCoQVFactory_I::CloneConverted(IQFrame_I& frame, eQFCC format, IQFrame_I
   RETURN_IF_FAILED(FramesMakeLocal(&frame, local.Put(), false));
   const FrameHold hold(local.Get());
   FrameBytesInfo info = {};
-  RETURN_IF_FAILED(local->FrameInfoGetBytes(&info.time, &info.props, &info.audio_size, &info.audio,
-                                            &info.video_size, &info.video));
+  RETURN_IF_FAILED(GetFrameBytes(*local, &info));
   ComPtr<IQFrame_I> copy;
   RETURN_IF_FAILED(ConvertedCopy(*local, info, format, &copy));
   RETURN_IF_FAILED(copy->FrameDataCopyFrom(local.Get(), kAlwaysReplaceData));

@@ -1,7 +1,7 @@
 // A new frame in any video format, from one frame or from two that are woven into one.
 #include "frames/frame_factory.h"
-#include "frames/frame_transfer.h"
 #include "frames/hand_out.h"
+#include "frames/other_frame.h"
 #include "pixels/convert_view.h"
 #include "pixels/video_props.h"
 #include "verdiq/bstr.h"
@@ -26,8 +26,7 @@ bool IsStoredAsTarget(const Q_VID_PROPS& source, const Q_VID_PROPS& target) {
 HRESULT TakeOverFrom(IQFrame_I& source, const Q_VID_PROPS& video, IQFrame_I& result) {
   const FrameHold hold(&source);
   FrameBytesInfo info = {};
-  RETURN_IF_FAILED(source.FrameInfoGetBytes(&info.time, &info.props, &info.audio_size, &info.audio,
-                                            &info.video_size, &info.video));
+  RETURN_IF_FAILED(GetFrameBytes(source, &info));
   info.props.vidProps = video;
   RETURN_IF_FAILED(result.FrameAVPropsSet(&info.props));
   RETURN_IF_FAILED(result.FrameAudioSetBytes(info.audio_size, info.audio));

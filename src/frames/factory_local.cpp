@@ -1,6 +1,7 @@
 // Making a frame of another process usable in this one.
 #include "frames/frame.h"
 #include "frames/hand_out.h"
+#include "frames/other_frame.h"
 
 namespace verdiq {
 

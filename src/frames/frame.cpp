@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "frames/other_frame.h"
 #include "pixels/video_props.h"
 #include "platform/process.h"
 
@@ -171,8 +172,7 @@ HRESULT CCoQFrame2::QVBytesGet(FrameBytesInfo* info) noexcept {
   info->data_count = static_cast<int32_t>(attachments_.data.size());
   info->object_count = static_cast<int32_t>(attachments_.objects.size());
   info->string_count = static_cast<int32_t>(attachments_.strings.size());
-  return FrameInfoGetBytes(&info->time, &info->props, &info->audio_size, &info->audio,
-                           &info->video_size, &info->video);
+  return GetFrameBytes(*this, info);
 }
 
 HRESULT CCoQFrame2::FrameRelease() noexcept { return S_FALSE; }

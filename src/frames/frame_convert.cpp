@@ -1,5 +1,5 @@
-// Converting, scaling and adapting a frame, and transitions. The host platform's objects do the
-// work where there are any.
+// Converting and scaling a frame, and transitions. The host platform's objects do the work where
+// there are any.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -10,12 +10,10 @@
 #include "foundation/props.h"
 #include "frames/frame.h"
 #include "frames/run_flags.h"
-#include "imaging/adapt_picture.h"
 #include "pixels/audio_props.h"
 #include "pixels/int_math.h"
 #include "pixels/pixel_format.h"
 #include "pixels/video_props.h"
-#include "platform/guarded_memory.h"
 #include "platform/unicode.h"
 #include "verdiq/bstr.h"
 #include "verdiq/host_platform.h"
@@ -75,6 +73,12 @@ Q_VID_PROPS ScaledVidProps(Q_VID_PROPS props, eQFCC format, int32_t width, int32
 }
 
 }  // namespace
+
+HRESULT CCoQFrame2::FrameConvert(const Q_VID_PROPS* target, IQFrame** result, BSTR props) noexcept {
+  RETURN_IF_FAILED(
+      allocator_->FramesConvert(GetControllingUnknown(), nullptr, target, result, props));
+  return S_OK;
+}
 
 HRESULT CCoQFrame2::QVConvert(const Q_AV_PROPS* target, IQVFrame** result, int32_t* value,
                               BSTR props, BSTR name) noexcept try {
@@ -204,36 +208,6 @@ HRESULT CCoQFrame2::QVTransition(IQVFrame* other, IQVFrame** result, double posi
   return host->Transition(name, other, this, position, result, transition, props);
 } catch (...) {
   return CaughtResult();
-}
-
-HRESULT CCoQFrame2::QVAVPropsSet(const Q_AV_PROPS* props, BSTR channels) noexcept try {
-  const Q_AV_PROPS requested = props ? *props : Q_AV_PROPS{};
-  Q_VID_PROPS video = NormalizedVidProps(requested.vidProps);
-  video.fccType = requested.vidProps.fccType;
-
-  const ExclusiveGuard guard(frame_lock_);
-  RETURN_IF_FAILED(ApplyVideoProps(video));
-  return ApplyAudioProps(requested.audProps, channels);
-} catch (...) {
-  return CaughtResult();
-}
-
-HRESULT CCoQFrame2::ApplyVideoProps(const Q_VID_PROPS& requested) {
-  if (!IsVideoPropsValid(props_.vidProps)) {
-    if (!IsVideoPropsValid(requested)) return S_OK;
-    if (!picture_.data) return kInvalidMedia;
-    props_.vidProps = requested;
-    return S_OK;
-  }
-
-  const PictureAdaptation adaptation(props_.vidProps, requested);
-  if (const int32_t extent = adaptation.Extent(); extent > 0 && picture_.data) {
-    if (extent > picture_.size) return kInvalidMedia;
-    if (!picture_.IsTrusted() && !IsWritable(picture_.data, extent)) return kMemoryFault;
-    adaptation.Apply(picture_.data);
-  }
-  props_.vidProps = adaptation.props();
-  return S_OK;
 }
 
 }  // namespace verdiq

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "frames/frame.h"
-#include "frames/frame_transfer.h"
+#include "frames/other_frame.h"
 #include "verdiq/bstr.h"
 
 namespace verdiq {

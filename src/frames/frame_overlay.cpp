@@ -73,9 +73,9 @@ HRESULT MakeReady(CCoQVFactory_I& factory, ComPtr<IQVFrame>& frame) {
 HRESULT CCoQFrame2::FrameOverlay(IQFrame* overlay, int32_t x, int32_t y, double opacity,
                                  BSTR /*props*/) noexcept try {
   if (!Query<IQFrame_I>(overlay)) return E_NOINTERFACE;
-  int64_t own_bytes = 0;
-  FrameVideoGetBytes(nullptr, &own_bytes);
-  if (own_bytes == 0) return kEmpty;
+  int64_t own_picture = 0;
+  FrameVideoGetBytes(nullptr, &own_picture);
+  if (own_picture == 0) return kEmpty;
 
   ComPtr<IQFrame_I> local;
   FramePicture source;

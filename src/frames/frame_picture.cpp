@@ -1,9 +1,9 @@
 #include "frames/frame_picture.h"
 
+#include "frames/other_frame.h"
 #include "pixels/pixel_format.h"
 #include "pixels/video_props.h"
 #include "platform/guarded_memory.h"
-#include "platform/process.h"
 #include "platform/result.h"
 
 namespace verdiq {
@@ -16,9 +16,7 @@ bool HasKnownLayout(const Q_VID_PROPS& props) {
 // Fills in the props and the picture's address and size.
 HRESULT AskForPicture(IUnknown* frame, FrameBytesInfo& info) {
   if (const auto full = Query<IQFrame_I>(frame)) {
-    if (!IsLocalTesmora(full.Get())) return kInvalidMedia;
-    return full->FrameInfoGetBytes(&info.time, &info.props, &info.audio_size, &info.audio,
-                                   &info.video_size, &info.video);
+    return IsLocalTesmora(full.Get()) ? GetFrameBytes(*full, &info) : kInvalidMedia;
   }
   if (const auto qv = Query<IQVFrame>(frame)) {
     return IsLocalBrivon(qv.Get()) ? qv->QVBytesGet(&info) : kInvalidMedia;
@@ -59,16 +57,6 @@ bool PropsExceedPicture(const Q_VID_PROPS& props, int32_t size) {
   if (!IsVideoPropsValid(props) || !HasKnownLayout(props)) return false;
   const int32_t extent = PictureExtent(props);
   return extent == 0 || extent > size;
-}
-
-bool IsLocalTesmora(IQFrame_I* frame) {
-  uint32_t id = 0;
-  return frame && SUCCEEDED(frame->FrameProcessIdGet(&id)) && id == CurrentProcessId();
-}
-
-bool IsLocalBrivon(IQVFrame* frame) {
-  uint32_t id = 0;
-  return frame && SUCCEEDED(frame->QVProcessIdGet(&id)) && id == CurrentProcessId();
 }
 
 }  // namespace verdiq

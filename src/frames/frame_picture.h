@@ -37,8 +37,4 @@ HRESULT CheckPicture(const Q_VID_PROPS& props, const PictureMemory& memory, Pict
 // whether the props describe pixels that `size` bytes cannot hold.
 bool PropsExceedPicture(const Q_VID_PROPS& props, int32_t size);
 
-// Whether a frame lives in this process, so that the addresses it hands out mean something.
-bool IsLocalTesmora(IQFrame_I* frame);
-bool IsLocalBrivon(IQVFrame* frame);
-
 }  // namespace verdiq

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "frames/other_frame.h"
 #include "imaging/mask8.h"
 #include "pixels/convert_pixels.h"
 #include "pixels/convert_view.h"

@@ -57,8 +57,9 @@ class FileMapping final : public SharedMemory {
     if (!mapping_) return LastErrorResult(E_UNEXPECTED);
     data_ = static_cast<uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
     MEMORY_BASIC_INFORMATION region;
-    if (!data_ || !VirtualQuery(data_, &region, sizeof region))
+    if (!data_ || !VirtualQuery(data_, &region, sizeof region)) {
       return LastErrorResult(E_UNEXPECTED);
+    }
     if (region.State != MEM_COMMIT) return kInvalidData;
     size_ = region.RegionSize;
     return S_OK;

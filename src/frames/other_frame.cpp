@@ -1,11 +1,27 @@
-#include "frames/frame_transfer.h"
+#include "frames/other_frame.h"
 
 #include "frames/caller_bytes.h"
+#include "platform/process.h"
 #include "platform/result.h"
 #include "verdiq/bstr.h"
 #include "verdiq/com_ptr.h"
 
 namespace verdiq {
+
+bool IsLocalTesmora(IQFrame_I* frame) {
+  uint32_t id = 0;
+  return frame && SUCCEEDED(frame->FrameProcessIdGet(&id)) && id == CurrentProcessId();
+}
+
+bool IsLocalBrivon(IQVFrame* frame) {
+  uint32_t id = 0;
+  return frame && SUCCEEDED(frame->QVProcessIdGet(&id)) && id == CurrentProcessId();
+}
+
+HRESULT GetFrameBytes(IQFrame_I& frame, FrameBytesInfo* info) {
+  return frame.FrameInfoGetBytes(&info->time, &info->props, &info->audio_size, &info->audio,
+                                 &info->video_size, &info->video);
+}
 
 HRESULT TransferMemoryForm(IQVFrame& source, IQVFrame& target, eQFrameClone mask) {
   int32_t size = 0;
