@@ -43,10 +43,12 @@ struct IQFrame : IUnknown {
   // A new frame with the parts that `mask` selects, converted unless `format` is eQFCC_Default.
   virtual HRESULT FrameClone(IQFrame** clone, eQFrameClone mask, eQFCC format) = 0;
   // A frame that shares field 1 or 2 (below 1: both), and within it `rect` (null: all).
+  // `rect` shrinks to whole pairs of YUV pixels and interlaced rows; a planar picture ignores it.
   virtual HRESULT FrameCut(int32_t field, const tagRECT* rect, IQFrame** cut) = 0;
   // IQFrames::FramesConvert of this frame.
   virtual HRESULT FrameConvert(const Q_VID_PROPS* target, IQFrame** result, BSTR props) = 0;
-  // Draws `overlay` with its top-left corner at x, y. `props` is not read.
+  // Draws `overlay` with its top-left corner at x, y. An ARGB32 overlay counts as premultiplied.
+  // A planar or 10-bit frame cannot be drawn on. `props` is not read.
   virtual HRESULT FrameOverlay(IQFrame* overlay, int32_t x, int32_t y, double opacity,
                                BSTR props) = 0;
   // Does nothing and answers S_FALSE: a frame goes with its last reference.
@@ -64,9 +66,9 @@ struct IQFrame_I : IQFrame {
   virtual HRESULT FrameAudioCopyBytes(int32_t* size, int64_t* audio) = 0;
   // The same for the picture.
   virtual HRESULT FrameVideoCopyBytes(int32_t* size, int64_t* video) = 0;
-  // Where a cut's picture starts in the picture that it shares.
+  // Where the picture starts in the payload of its buffer: 0, unless it comes from a cut.
   virtual HRESULT FrameVideoOffsetGet(uint32_t* offset) = 0;
-  // Replaces the audio bytes (address 0: silence) and keeps the props.
+  // Replaces the audio bytes (address 0: silence) and keeps the props. Size 0 does not clear them.
   virtual HRESULT FrameAudioSetBytes(int32_t size, int64_t audio) = 0;
   // Time, props and sizes of one moment. Each out argument is optional.
   virtual HRESULT FrameInfoGet(Q_TIME* time, Q_AV_PROPS* props, int32_t* video_size,
@@ -145,7 +147,8 @@ struct IQVFrame : IUnknown {
   virtual HRESULT QVClone(IQVFrame** clone, eQFrameClone mask, eQFCC format) = 0;
   // Draws `overlay`, through the alpha, grey or luma of `mask` if given, and mixes its audio in.
   // Props: "video", "audio", "audio_gain" (dB), "symmetric_gain", and "async" to draw in the
-  // background (see QVWaitAsync).
+  // background (see QVWaitAsync). This frame must be RGB32, ARGB32, YUY2, UYVY or HDYC. On the RGB
+  // ones the overlay counts as premultiplied, and an ARGB32 overlay goes by its own alpha alone.
   //
   // The overlay in this frame's pixel format is attached to it as the object "MIX_CC", and the mask
   // as "MASK8" to the frame that it was made from. Both are reused for as long as format and size
