@@ -131,11 +131,6 @@ HRESULT CCoVerdiq::OnMediaReceive_I(IQFrame& input, ComPtr<IQFrame>* result) noe
 }
 
 HRESULT CCoVerdiq::KeyInPlace(const ComPtr<IQFrame>& frame, const CHROMA_KEY_RAW& key) {
-  // A frame of audio alone is cloned like any other, but has nothing to key.
-  int64_t pixels = 0;
-  RETURN_IF_FAILED(frame->FrameVideoGetBytes(nullptr, &pixels));
-  if (!pixels) return E_POINTER;
-
   const auto [borders, threads] = ReadProps([&] {
     return std::pair(ParseMargins(GetPropString(props(), kKeyingBorders)).value_or(Margins{}),
                      GetPropInt(props(), kProcessThreads, kThreadsWhenUnset));

@@ -162,7 +162,7 @@ TEST_F(KeyerTest, BadInputGetsItsCodeAndTheKeyerGoesOn) {
   EXPECT_RESULT(keyer.Receive(reinterpret_cast<IQFrame*>(keyer.props.Get()), &result),
                 E_NOINTERFACE);
   EXPECT_RESULT(keyer.Receive(StubFrame::Make().Get(), &result), StubFrame::kFailure);
-  EXPECT_RESULT(keyer.Receive(MakeEmptyFrame(*frames_).Get(), &result), E_POINTER);
+  EXPECT_RESULT(keyer.Receive(MakeEmptyFrame(*frames_).Get(), &result), kInvalidMedia);
 
   // On the output thread a failure shows as a missing result.
   keyer.Set(u"output.thread", u"true");
