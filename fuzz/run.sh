@@ -21,7 +21,7 @@ fuzz() {
   [[ ! -f $here/dictionaries/$1.dict ]] || options+=("-dict=$here/dictionaries/$1.dict")
   [[ ! -d $here/seeds/$1 ]] || seeds+=("$here/seeds/$1")
   [[ $1 != image ]] || seeds+=("$here/../tests/frames/images")
-  exec "$build/bin/$1_fuzzer" "-max_total_time=$seconds" -max_len=4096 -len_control=10 \
+  exec "$build/bin/$1_fuzzer" "-max_total_time=$seconds" -max_len=4096 -len_control=0 \
     -entropic=0 -timeout=30 \
     -malloc_limit_mb=256 -rss_limit_mb=1536 -print_final_stats=1 "-artifact_prefix=$work/" \
     "${options[@]}" "$work/corpus" "${seeds[@]}" </dev/null >"$work/log" 2>&1
