@@ -73,7 +73,7 @@ struct IQPlugin : IUnknown {
   // Keys a copy of `frame` into premultiplied ARGB32. While the property "output.thread" is true,
   // the result is that of the call before, and a frame that finds the keyer busy for a second is
   // dropped. S_FALSE: there is no result, and `*result` is not written. A failure to key, such as
-  // E_POINTER for a frame without a picture, is reported only while "output.thread" is false.
+  // kInvalidMedia for a frame without a picture, is reported only while "output.thread" is false.
   virtual HRESULT OnMediaReceive(int64_t user_data, IUnknown* sender, IQFrame* frame,
                                  IQFrame** result) = 0;
   // Does nothing.
