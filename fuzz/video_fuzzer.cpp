@@ -2,10 +2,12 @@
 // What one operation makes, the next may take.
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "foundation/numbers.h"
 #include "frames/frame_picture.h"
 #include "imaging/convert_options.h"
+#include "pixels/pixel_format.h"
 #include "pixels/video_props.h"
 #include "support/objects.h"
 
@@ -56,11 +58,20 @@ class Studio {
 
  private:
   Frame& AnyFrame() { return frames_[in_.Below(frames_.size())]; }
-  IQVFrame* AnyFrameOrNone() { return in_.Bool() ? AnyFrame().Get() : nullptr; }
+  Frame OtherFrame() { return in_.Bool() ? AnyVideoFrame(*factory_, in_) : AnyFrame(); }
+  Frame OtherFrameOrNone() { return in_.Bool() ? OtherFrame() : nullptr; }
 
-  Q_AV_PROPS AnyProps() {
+  // Often with the frame's own width, height or format, which take shorter ways.
+  Q_AV_PROPS AnyPropsFor(IQVFrame& frame) {
     Q_AV_PROPS props = {};
-    props.vidProps = AnyVideoProps(in_);
+    frame.QVAVPropsGet(&props, nullptr);
+    Q_VID_PROPS& video = props.vidProps;
+    const Q_VID_PROPS own = std::exchange(video, AnyVideoProps(in_));
+    const uint8_t kept = in_.Byte();
+    if (kept & 1) video.nWidth = own.nWidth;
+    if (kept & 2) video.nHeight = own.nHeight;
+    if (kept & 4) video.fccType = own.fccType;
+    if (kept & 8) video.nRowBytes = RowBytesForWidth(video.fccType, video.nWidth);
     return props;
   }
 
@@ -92,12 +103,12 @@ class Studio {
   }
 
   HRESULT Convert(IQVFrame& frame, Frame* made) {
-    const Q_AV_PROPS target = AnyProps();
+    const Q_AV_PROPS target = AnyPropsFor(frame);
     if (AsksForTooMuch(frame, target.vidProps)) return S_FALSE;
     if (in_.Rarely())
       return frame.QVConvert(&target, made->Put(), nullptr, in_.Props(kConvertSettings), nullptr);
     ComPtr<IQFrame> result;
-    RETURN_IF_FAILED(factory_->FramesConvert(&frame, AnyFrameOrNone(), &target.vidProps,
+    RETURN_IF_FAILED(factory_->FramesConvert(&frame, OtherFrameOrNone().Get(), &target.vidProps,
                                              result.Put(), in_.Props(kConvertSettings)));
     return QueryInto(result, made->Put());
   }
@@ -111,30 +122,29 @@ class Studio {
   }
 
   HRESULT Overlay(IQVFrame& frame, Frame*) {
-    IQVFrame* overlay = AnyFrame().Get();
+    const Frame overlay = OtherFrame();
     const double opacity = in_.Bool() ? in_.Real() : 1;
     if (in_.Rarely()) {
       return Query<IQFrame>(&frame)->FrameOverlay(Query<IQFrame>(overlay).Get(), in_.Int(),
                                                   in_.Int(), opacity, nullptr);
     }
-    return frame.QVOverlay(overlay, AnyFrameOrNone(), in_.Int(), in_.Int(), opacity,
+    return frame.QVOverlay(overlay.Get(), OtherFrameOrNone().Get(), in_.Int(), in_.Int(), opacity,
                            in_.Props(kOverlaySettings), nullptr);
   }
 
   HRESULT OverlayAt(IQVFrame& frame, Frame*) {
     const OverlayPosition position = AnyPosition(in_);
-    return frame.QVOverlayAt(AnyFrame().Get(), AnyFrameOrNone(), &position, in_.Raw<uint16_t>(),
-                             in_.Real(), in_.Props(kOverlaySettings), nullptr);
+    return frame.QVOverlayAt(OtherFrame().Get(), OtherFrameOrNone().Get(), &position,
+                             in_.Raw<uint16_t>(), in_.Real(), in_.Props(kOverlaySettings), nullptr);
   }
 
   HRESULT Adapt(IQVFrame& frame, Frame*) {
-    Q_AV_PROPS props = AnyProps();
-    if (in_.Bool()) props.vidProps.fccType = eQFCC_Default;
+    const Q_AV_PROPS props = AnyPropsFor(frame);
     return frame.QVAVPropsSet(&props, nullptr);
   }
 
   HRESULT Relabel(IQVFrame& frame, Frame*) {
-    const Q_AV_PROPS props = AnyProps();
+    const Q_AV_PROPS props = AnyPropsFor(frame);
     return Query<IQFrame>(&frame)->FrameAVPropsSet(&props);
   }
 

@@ -50,7 +50,8 @@ std::u16string WriteScratchFile(std::u16string_view name, ByteSpan bytes) {
 
 // The bytes are copied first so that the sanitizer sees them read.
 void Outcome::Add(ByteSpan bytes) {
-  sum_ = sum_ * 31 + std::hash<std::string>()(std::string(bytes.begin(), bytes.end()));
+  const std::string copy(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  sum_ = sum_ * 31 + std::hash<std::string>()(copy);
 }
 
 bool Outcome::Add(HRESULT result) {
