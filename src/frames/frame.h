@@ -97,6 +97,7 @@ class CCoQFrame2 : public ComObject<IQFrame_I, IQVFrame, INSSBuffer3, IPictureMe
 
   // Clones, cuts and converted copies.
   HRESULT FrameClone(IQFrame** clone, eQFrameClone mask, eQFCC format) noexcept override;
+  HRESULT CloneUnfilled(IQFrame** clone) noexcept override;
   HRESULT QVClone(IQVFrame** clone, eQFrameClone mask, eQFCC format) noexcept override;
   HRESULT FrameCut(int32_t field, const tagRECT* rect, IQFrame** cut) noexcept override;
   HRESULT QVCut(int32_t field, const tagRECT* rect, IQVFrame** cut) noexcept override;

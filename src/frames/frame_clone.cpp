@@ -17,6 +17,26 @@ HRESULT CCoQFrame2::FrameClone(IQFrame** clone, eQFrameClone mask, eQFCC format)
   });
 }
 
+HRESULT CCoQFrame2::CloneUnfilled(IQFrame** clone) noexcept try {
+  const SharedGuard guard(frame_lock_);
+  const Q_VID_PROPS& video = props_.vidProps;
+  // Without padding, the rows cover all that the pooled buffer held before.
+  const bool is_plain = picture_.IsTrusted() && video.fccType == eQFCC_ARGB32 &&
+                        video.nHeight < 0 && video.nRowBytes == 4 * int64_t{video.nWidth} &&
+                        picture_.size == -int64_t{video.nHeight} * video.nRowBytes;
+  if (!is_plain) return S_FALSE;
+
+  ComPtr<CCoQFrame2> frame;
+  RETURN_IF_FAILED(CreateObject(&frame, *allocator_));
+  RETURN_IF_FAILED(frame->InitCloneTesmora(*this, eQFC_ObjData_Audio));
+  PictureMemory memory;
+  RETURN_IF_FAILED(AllocatePictureMemory(*allocator_, picture_.size, &memory));
+  frame->OwnPicture(std::move(memory));
+  return frame.CopyTo(clone);
+} catch (...) {
+  return CaughtResult();
+}
+
 HRESULT CCoQFrame2::QVClone(IQVFrame** clone, eQFrameClone mask, eQFCC format) noexcept {
   return HandOutAs<IQVFrame>(clone, [&](IQVFrame** made) {
     Q_AV_PROPS props;

@@ -40,6 +40,7 @@ void BandKeyer::KeyUpTo(int rows) {
 
 void BandKeyer::MeasureUpTo(int rows) {
   for (; rows_measured_ < std::min(rows, band_.picture.height); ++rows_measured_) {
+    band_.FetchRow(rows_measured_);
     const uint8_t* colours = ModelColours(rows_measured_);
     MakeMatteRow(colours, band_.keyed.Row(rows_measured_));
     spill_.Weigh(colours);

@@ -1,5 +1,7 @@
 #include "keying/key_canvas.h"
 
+#include <algorithm>
+
 #include "pixels/convert_pixels.h"
 #include "pixels/video_props.h"
 #include "verdiq/results.h"
@@ -13,6 +15,7 @@ KeyCanvas Select(KeyCanvas canvas, RowsOf rows_of) {
   for (Plane* plane : {&canvas.picture.planes[0], &canvas.keyed, &canvas.finished}) {
     if (plane->data) *plane = rows_of(*plane);
   }
+  if (canvas.source.data) canvas.source = rows_of(canvas.source);
   canvas.picture.height = canvas.picture.planes[0].height;
   return canvas;
 }
@@ -36,11 +39,15 @@ HRESULT KeyCanvas::Open(uint8_t* pixels, uint8_t* matte, const Q_VID_PROPS& prop
 }
 
 KeyCanvas KeyCanvas::EveryNthRow(int first, int step) const {
-  return Select(*this, [=](Plane plane) { return plane.EveryNthRow(first, step); });
+  return Select(*this, [=](auto plane) { return plane.EveryNthRow(first, step); });
 }
 
 KeyCanvas KeyCanvas::Rows(int first, int count) const {
-  return Select(*this, [=](Plane plane) { return plane.Rows(first, count); });
+  return Select(*this, [=](auto plane) { return plane.Rows(first, count); });
+}
+
+void KeyCanvas::FetchRow(int y) const {
+  if (source.data) std::copy_n(source.Row(y), size_t{4} * picture.width, picture.planes[0].Row(y));
 }
 
 bool KeyCanvas::HasFourBytePixels() const {

@@ -20,10 +20,13 @@ struct KeyCanvas {
   KeyCanvas Rows(int first, int count) const;
 
   bool HasFourBytePixels() const;
+  // Brings row `y` in from `source`, if there is one.
+  void FetchRow(int y) const;
 
   PictureView picture;
-  Plane keyed;     // The matte as keys and clamps make it.
-  Plane finished;  // The matte after edge pass and inversion. Without data, nobody wants it.
+  ConstPlane source;  // Four-byte pixels that are not in `picture` yet. Without data, they are.
+  Plane keyed;        // The matte as keys and clamps make it.
+  Plane finished;     // The matte after edge pass and inversion. Without data, nobody wants it.
 };
 
 }  // namespace verdiq

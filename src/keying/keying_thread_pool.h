@@ -32,6 +32,11 @@ class KeyingThreadPool {
   // kTimeout when a thread takes longer than ten seconds.
   HRESULT Process(uint8_t* picture, const Q_VID_PROPS& props, const CHROMA_KEY_RAW& key) noexcept;
 
+  // The same for a picture whose pixels are still in `source`, which has its size. Each thread
+  // copies the rows that it keys. It takes several threads and a keyed type.
+  HRESULT ProcessCopy(ConstPlane source, uint8_t* picture, const Q_VID_PROPS& props,
+                      const CHROMA_KEY_RAW& key) noexcept;
+
  private:
   HRESULT KeyTiles(const KeyPlan& plan, const KeyCanvas& canvas, int fields);
   HRESULT KeyBands(const KeyPlan& plan, const KeyCanvas& canvas);

@@ -21,6 +21,10 @@ constexpr int kThreadsWhenUnset = 6;
 
 constexpr int32_t kBothFields = -1;
 
+bool HasAny(const Margins& borders) {
+  return borders.left || borders.top || borders.right || borders.bottom;
+}
+
 // The rectangle inside the borders. Its sides move inwards to multiples of eight.
 RECT InsideBorders(const Margins& borders, const Q_VID_PROPS& video) {
   const auto coordinate = [](int64_t value) {
@@ -34,7 +38,7 @@ RECT InsideBorders(const Margins& borders, const Q_VID_PROPS& video) {
 
 // A frame that shares the part of `clone` to be keyed: all of it without borders or a cut.
 ComPtr<IQFrame> PartToKey(const ComPtr<IQFrame>& clone, const Margins& borders) {
-  if (!borders.left && !borders.top && !borders.right && !borders.bottom) return clone;
+  if (!HasAny(borders)) return clone;
   Q_AV_PROPS props{};
   if (FAILED(clone->FrameAVPropsGet(&props))) return clone;
   const RECT inside = InsideBorders(borders, props.vidProps);
@@ -120,28 +124,59 @@ HRESULT CCoVerdiq::OnMediaReceive_I(IQFrame& input, ComPtr<IQFrame>* result) noe
   KeyRawGet(&key);
   if (key.eType == eCKT_None) return S_OK;
 
+  const KeyingSettings settings = ReadKeyingSettings();
+  // A copy on one thread would take longer than all the keying on eight.
+  if (settings.threads > 1 && IsKeyedType(key.eType) && !HasAny(settings.borders)) {
+    RETURN_IF_FAILED(KeyWhileCopying(input, key, settings.threads, result));
+    if (*result) return S_OK;
+  }
+
   ComPtr<IQFrame> clone;
   RETURN_IF_FAILED(input.FrameClone(clone.Put(), eQFC_Full, eQFCC_ARGB32));
   if (!Query<IQFrame_I>(clone)) return E_NOINTERFACE;
-  if (key.eType != eCKT_Alpha) RETURN_IF_FAILED(KeyInPlace(clone, key));
+  if (key.eType != eCKT_Alpha) {
+    RETURN_IF_FAILED(KeyInPlace(PartToKey(clone, settings.borders).Get(), key, settings.threads));
+  }
   *result = clone;
   return S_OK;
 } catch (...) {
   return CaughtResult();
 }
 
-HRESULT CCoVerdiq::KeyInPlace(const ComPtr<IQFrame>& frame, const CHROMA_KEY_RAW& key) {
-  const auto [borders, threads] = ReadProps([&] {
-    return std::pair(ParseMargins(GetPropString(props(), kKeyingBorders)).value_or(Margins{}),
-                     GetPropInt(props(), kProcessThreads, kThreadsWhenUnset));
+CCoVerdiq::KeyingSettings CCoVerdiq::ReadKeyingSettings() const {
+  return ReadProps([&] {
+    return KeyingSettings{ParseMargins(GetPropString(props(), kKeyingBorders)).value_or(Margins{}),
+                          GetPropInt(props(), kProcessThreads, kThreadsWhenUnset)};
   });
-  const ComPtr<IQFrame> part = PartToKey(frame, borders);
-  FramePicture picture;
-  RETURN_IF_FAILED(GetFramePicture(part.Get(), PictureAccess::kWrite, &picture));
+}
 
+HRESULT CCoVerdiq::KeyInPlace(IQFrame* frame, const CHROMA_KEY_RAW& key, int threads) {
+  FramePicture picture;
+  RETURN_IF_FAILED(GetFramePicture(frame, PictureAccess::kWrite, &picture));
   const CritSecGuard guard(pool_lock_);
   pool_.SetThreadCount(threads);
   return pool_.Process(picture.data, picture.props, key);
+}
+
+HRESULT CCoVerdiq::KeyWhileCopying(IQFrame& input, const CHROMA_KEY_RAW& key, int threads,
+                                   ComPtr<IQFrame>* result) {
+  // A host's wrapper may pass the query on to one of our frames, and yet clone in its own way.
+  const auto frame = Query<IPictureMemorySource>(&input);
+  if (Query<IQFrame>(frame).Get() != &input) return S_FALSE;
+
+  const FrameHold hold(&input);
+  ComPtr<IQFrame> clone;
+  if (const HRESULT made = frame->CloneUnfilled(clone.Put()); made != S_OK) return made;
+  FramePicture source;
+  FramePicture picture;
+  RETURN_IF_FAILED(GetFramePicture(&input, PictureAccess::kRead, &source));
+  RETURN_IF_FAILED(GetFramePicture(clone.Get(), PictureAccess::kWrite, &picture));
+
+  const CritSecGuard guard(pool_lock_);
+  pool_.SetThreadCount(threads);
+  RETURN_IF_FAILED(pool_.ProcessCopy(source.view.planes[0], picture.data, picture.props, key));
+  *result = clone;
+  return S_OK;
 }
 
 }  // namespace verdiq

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/crit_section.h"
+#include "foundation/value_text.h"
 #include "keying/key_adjust.h"
 #include "keying/keying_thread_pool.h"
 #include "platform/com_object.h"
@@ -38,8 +39,18 @@ class CCoVerdiq final
 
   // Keys one frame on the calling thread. For eCKT_None it succeeds without a result.
   HRESULT OnMediaReceive_I(IQFrame& input, ComPtr<IQFrame>* result) noexcept;
-  // Keys what lies inside the borders of an ARGB32 frame.
-  HRESULT KeyInPlace(const ComPtr<IQFrame>& frame, const CHROMA_KEY_RAW& key);
+
+  struct KeyingSettings {
+    Margins borders;
+    int threads;
+  };
+  KeyingSettings ReadKeyingSettings() const;
+
+  HRESULT KeyInPlace(IQFrame* frame, const CHROMA_KEY_RAW& key, int threads);
+  // Has the keying threads fill the clone. S_FALSE and no result for a frame that cannot offer
+  // that.
+  HRESULT KeyWhileCopying(IQFrame& input, const CHROMA_KEY_RAW& key, int threads,
+                          ComPtr<IQFrame>* result);
 
   ComPtr<IQFrame> LastInput();
   void SetLastInput(ComPtr<IQFrame> frame);

@@ -47,6 +47,33 @@ TEST_F(KeyerTest, KeysEveryFormatUprightAndLeavesItsInput) {
   }
 }
 
+// Several threads copy a top-down frame as they key it; a bottom-up one is cloned first.
+TEST_F(KeyerTest, AFrameCopiedByTheKeyingThreadsEqualsOneClonedFirst) {
+  const ReferencePicture scene = Scene().Picture();
+  const Painter paint = [&](int x, int y) { return scene.At(x, y); };
+  const TestFrame top_down = MakeFrame(*frames_, scene, u"audio_samples=10");
+  ASSERT_OK(top_down.qv->QVObjectSet(Bstr(u"object"), frames_.Get()));
+  ASSERT_OK(top_down.qv->QVDataSet(Bstr(u"DATA"), 0, 7));
+
+  const TestKeyer keyer;
+  keyer.Set(u"process.threads", u"3");
+  CHROMA_KEY_RAW key = KeyFor(kGreen);
+  key.arrKeys[0].nSmoothRange = 40;
+  key.arrKeys[0].nCancelPower = 60;
+  key.nEdgesSmooth = 3;
+  for (const int spill : {0, 1}) {
+    key.bColorCancel = spill;
+    keyer.SetKey(key);
+    const TestFrame keyed = keyer.Keyed(top_down);
+    EXPECT_EQ(keyed.Picture().bytes,
+              keyer.Keyed(Paint(paint, kSceneWidth, kSceneHeight)).Picture().bytes);
+    EXPECT_EQ(keyed.Info().audio_samples, 10);
+    EXPECT_EQ(keyed.Info().object_count, 1);
+    EXPECT_EQ(keyed.Info().data_count, 1);
+  }
+  EXPECT_EQ(top_down.Picture().bytes, scene.bytes);
+}
+
 TEST_F(KeyerTest, TheOutputThreadHandsEachFrameBackOneCallLater) {
   const TestKeyer keyer(true);
   keyer.SetKey(KeyFor(kGreen));
