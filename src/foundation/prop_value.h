@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "foundation/date_time.h"
 #include "foundation/value_text.h"
+#include "platform/variant.h"
 #include "verdiq/com.h"
 
 namespace verdiq {
@@ -52,8 +52,8 @@ class PropValue {
   template <typename Kind, typename Parser>
   Kind ConvertTo(Parser parse) const;
 
-  std::variant<std::u16string, bool, int32_t, uint32_t, int64_t, uint64_t, SizeWithUnit, double,
-               GUID, PixelFormatValue, ColorValue, DateTime>
+  Variant<std::u16string, bool, int32_t, uint32_t, int64_t, uint64_t, SizeWithUnit, double, GUID,
+          PixelFormatValue, ColorValue, DateTime>
       value_;
 };
 

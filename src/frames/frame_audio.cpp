@@ -39,10 +39,13 @@ bool ChangesSamples(const Q_AUD_PROPS& from, const Q_AUD_PROPS& to) {
 }  // namespace
 
 HRESULT CCoQFrame2::StoreChannels(const QChannelsBuffer& channels, const Q_AUD_PROPS& props) {
+  // Metered first, as that can fail too.
+  Q_ANC_DATA levels = props_.ancData;
+  RefreshLoudness(channels, props.nSamplesPerSec, &levels);
   RETURN_IF_FAILED(JoinIntoBytes(channels, props, &audio_));
   imported_audio_ = Bytes();
   props_.audProps = props;
-  RefreshLoudness(channels, props.nSamplesPerSec, &props_.ancData);
+  props_.ancData = levels;
   return S_OK;
 }
 

@@ -40,6 +40,7 @@ HRESULT TransferObjects(IQVFrame& source, IQVFrame& target) {
     ComPtr<IUnknown> object;
     const HRESULT result = source.QVObjectGetByIndex(index, name.Put(), object.Put(), false);
     if (result == kInvalidIndex) break;
+    if (result == E_OUTOFMEMORY) return result;
     if (result == S_OK) RETURN_IF_FAILED(target.QVObjectSet(name, object.Get()));
   }
   return S_OK;

@@ -17,7 +17,7 @@ int UsableThreadCount(int count) { return std::clamp(count, 1, KeyingThreadPool:
 
 }  // namespace
 
-KeyingThreadPool::KeyingThreadPool(int thread_count) noexcept
+KeyingThreadPool::KeyingThreadPool(int thread_count)
     : thread_count_(UsableThreadCount(thread_count)) {}
 
 HRESULT KeyingThreadPool::SetThreadCount(int count) noexcept {

@@ -18,7 +18,7 @@ class KeyingThreadPool {
  public:
   static constexpr int kMaxThreads = 16;
 
-  explicit KeyingThreadPool(int thread_count) noexcept;
+  explicit KeyingThreadPool(int thread_count);
 
   // Counts outside 1 to 16 become the nearest of those. S_FALSE when that changes nothing.
   HRESULT SetThreadCount(int count) noexcept;

@@ -6,10 +6,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/result.h"
+#include "platform/variant.h"
 
 namespace verdiq {
 
@@ -21,7 +21,7 @@ inline constexpr std::u16string_view kClassesKey = u"Software\\Classes";
 struct RegistryValue {
   std::u16string name;  // Empty for the key's default value.
   // A value of any other type, or a malformed one, reads as `monostate` and is never written.
-  std::variant<std::monostate, std::u16string, uint32_t, uint64_t> data;
+  Variant<std::monostate, std::u16string, uint32_t, uint64_t> data;
 
   friend bool operator==(const RegistryValue&, const RegistryValue&) = default;
 };
