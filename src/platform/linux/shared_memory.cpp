@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -152,7 +153,9 @@ void PosixSharedMemory::GiveUpName() {
   if (!data_) {
     if (creator_ == getpid()) RemoveSharedMemoryName(id_);
   } else if (const SharedMemoryFile file(id_, 0); file) {
-    mmap(data_, size_, kReadWrite, MAP_SHARED | MAP_FIXED, file.descriptor(), 0);
+    // Past the C library, where ThreadSanitizer would take it for a write to every byte.
+    syscall(SYS_mmap, data_, size_, long{kReadWrite}, long{MAP_SHARED | MAP_FIXED},
+            long{file.descriptor()}, 0L);
   }
 }
 
