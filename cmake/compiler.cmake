@@ -24,6 +24,8 @@ if(WIN32)
   add_compile_definitions(NOMINMAX UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
   # This compiler spills AVX registers with aligned moves onto a stack that it cannot align.
   add_compile_options(-Wa,-muse-unaligned-vector-move)
+  # Without this a std::recursive_mutex has no destructor here, and leaks its memory and its event.
+  add_compile_definitions(_GTHREAD_USE_RECURSIVE_MUTEX_INIT_FUNC)
   add_link_options(-static)
 else()
   set(VERDIQ_SYSTEM linux)
