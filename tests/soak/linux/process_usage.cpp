@@ -1,0 +1,59 @@
+#include "soak/process_usage.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/shared_memory.h"
+
+// There when a sanitizer has taken the heap over.
+extern "C" [[gnu::weak, gnu::visibility("default")]] size_t
+__sanitizer_get_current_allocated_bytes();
+
+namespace verdiq {
+namespace {
+
+int64_t HeapBytes() {
+  if (__sanitizer_get_current_allocated_bytes) return __sanitizer_get_current_allocated_bytes();
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+}
+
+int64_t ResidentBytes() {
+  malloc_trim(0);  // What is free, but kept by the C library, would hide what is in use.
+  int64_t all_pages = 0;
+  int64_t resident_pages = 0;
+  std::ifstream("/proc/self/statm") >> all_pages >> resident_pages;
+  return resident_pages * getpagesize();
+}
+
+int CountEntries(const char* folder) {
+  return std::distance(std::filesystem::directory_iterator(folder), {});
+}
+
+int CountSharedBuffers() {
+  std::ifstream maps("/proc/self/maps");
+  int count = 0;
+  for (std::string line; std::getline(maps, line);) {
+    count += line.find(kSharedMemoryPrefix) != std::string::npos;
+  }
+  return count;
+}
+
+}  // namespace
+
+ProcessUsage MeasureUsage() {
+  return {HeapBytes(), ResidentBytes(), CountEntries("/proc/self/task"),
+          CountEntries("/proc/self/fd"), CountSharedBuffers()};
+}
+
+int HandlesKeptByRuntime(int /*unloads*/) { return 0; }
+
+bool SharedBufferExists(uint64_t id) {
+  return std::filesystem::exists(std::filesystem::path("/dev/shm") / SharedMemoryName(id).data());
+}
+
+}  // namespace verdiq
