@@ -71,7 +71,8 @@ HRESULT ParseXmlElement(const XMLNodePtr& node, std::u16string_view text) {
     return S_OK;
   }
   ParsePropsList(node, root.body);
-  return root.kind == XmlTagKind::kEmpty ? S_OK : ReadContent({node, root.name}, text);
+  if (root.kind == XmlTagKind::kEmpty) return S_OK;
+  return ReadContent({node, std::move(root.name)}, text);
 }
 
 HRESULT XmlLoadText(const XMLNodePtr& node, std::u16string_view path) {
