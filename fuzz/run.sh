@@ -10,6 +10,11 @@ if ((${#targets[@]} == 0)); then
   for source in "$here"/*_fuzzer.cpp; do targets+=("$(basename "$source" _fuzzer.cpp)"); done
 fi
 
+# In memory, because every save waits for its disk. A target that crashes leaves its files behind.
+TMPDIR=$(mktemp -d /dev/shm/verdiq-fuzz-XXXXXX)
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
+
 export UBSAN_OPTIONS=print_stacktrace=1
 export ASAN_OPTIONS=quarantine_size_mb=16
 # The stack of a Windows thread. Threads also start faster with it.
@@ -21,10 +26,9 @@ fuzz() {
   [[ ! -f $here/dictionaries/$1.dict ]] || options+=("-dict=$here/dictionaries/$1.dict")
   [[ ! -d $here/seeds/$1 ]] || seeds+=("$here/seeds/$1")
   [[ $1 != image ]] || seeds+=("$here/../tests/frames/images")
-  exec "$build/bin/$1_fuzzer" "-max_total_time=$seconds" -max_len=4096 -len_control=0 \
-    -entropic=0 -timeout=30 \
-    -malloc_limit_mb=256 -rss_limit_mb=1536 -print_final_stats=1 "-artifact_prefix=$work/" \
-    "${options[@]}" "$work/corpus" "${seeds[@]}" </dev/null >"$work/log" 2>&1
+  exec "$build/bin/$1_fuzzer" "-max_total_time=$seconds" -max_len=4096 -len_control=0 -entropic=0 \
+    -timeout=30 -malloc_limit_mb=256 -rss_limit_mb=1536 -print_final_stats=1 \
+    "-artifact_prefix=$work/" "${options[@]}" "$work/corpus" "${seeds[@]}" >"$work/log" 2>&1
 }
 
 declare -A running

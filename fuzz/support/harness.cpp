@@ -22,8 +22,7 @@ class ScratchFolder {
   const std::string& path() const { return path_; }
 
  private:
-  // In memory, because every save waits for its disk.
-  std::string path_ = "/dev/shm/verdiq-fuzz-XXXXXX";
+  std::string path_ = std::filesystem::temp_directory_path() / "verdiq-fuzz-XXXXXX";
 };
 
 const ScratchFolder scratch_folder;
