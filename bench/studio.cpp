@@ -6,8 +6,6 @@
 
 #include "scene.h"
 
-extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object);
-
 namespace verdiq::bench {
 
 void Require(HRESULT result, std::source_location where) {
