@@ -9,19 +9,23 @@
 namespace verdiq {
 namespace {
 
-TEST(GuardedMemory, OneByteOverTheEdgeIsSeen) {
-  constexpr size_t kSize = 10000;
-  const FencedMemory fenced(kSize);
-  std::vector<uint8_t> own(kSize + 1, 5);
-  EXPECT_TRUE(GuardedCopy(fenced.Data(), own.data(), kSize));
-  EXPECT_EQ(fenced.Data()[kSize - 1], 5);
-  EXPECT_TRUE(IsWritable(fenced.Data(), kSize));
+void ExpectEdgeIsSeen(size_t size) {
+  const FencedMemory fenced(size);
+  std::vector<uint8_t> own(size + 1, 5);
+  EXPECT_TRUE(GuardedCopy(fenced.Data(), own.data(), size));
+  EXPECT_EQ(fenced.Data()[size - 1], 5);
+  EXPECT_TRUE(IsWritable(fenced.Data(), size));
 
-  EXPECT_FALSE(GuardedCopy(own.data(), fenced.Data(), kSize + 1));
-  EXPECT_FALSE(GuardedCopy(fenced.Data(), own.data(), kSize + 1));
-  EXPECT_FALSE(IsReadable(fenced.Data(), kSize + 1));
+  EXPECT_FALSE(GuardedCopy(own.data(), fenced.Data(), size + 1));
+  EXPECT_FALSE(GuardedCopy(fenced.Data(), own.data(), size + 1));
+  EXPECT_FALSE(IsReadable(fenced.Data(), size + 1));
   EXPECT_FALSE(IsReadable(fenced.Data(), SIZE_MAX));
   EXPECT_FALSE(IsReadable(nullptr, 1));
+}
+
+TEST(GuardedMemory, OneByteOverTheEdgeIsSeenInSmallAndLargeCopies) {
+  ExpectEdgeIsSeen(10000);
+  ExpectEdgeIsSeen(1000000);
 }
 
 TEST(GuardedMemory, ConstantsAreReadableButNotWritable) {

@@ -31,6 +31,12 @@ Transfer CopyThroughKernel(void* target, const void* source, size_t size) noexce
   return Transfer::kDone;
 }
 
+// Kernels before 5.14 do not know the advice, and can only tell whether a range is mapped.
+bool KernelCanPopulate() noexcept {
+  static const bool kKnown = madvise(nullptr, 0, MADV_POPULATE_READ) == 0;
+  return kKnown;
+}
+
 // Has the kernel fault the pages in as an access would; it answers an error in place of a signal.
 bool CanPopulate(const void* start, size_t size, int advice) noexcept {
   const auto first = reinterpret_cast<uintptr_t>(start);
@@ -38,19 +44,20 @@ bool CanPopulate(const void* start, size_t size, int advice) noexcept {
   if (first == 0 || size > UINTPTR_MAX - first) return false;
   void* const page = reinterpret_cast<void*>(first & ~(kPageSize - 1));
   const size_t length = size + first % kPageSize;
-  if (madvise(page, length, advice) == 0) return true;
-  // Kernels before 5.14 do not know the advice, and can only tell whether the range is mapped.
-  const bool advice_is_known = madvise(page, 0, advice) == 0;
-  return !advice_is_known && msync(page, length, MS_ASYNC) == 0;
+  return (KernelCanPopulate() ? madvise(page, length, advice) : msync(page, length, MS_ASYNC)) == 0;
 }
 
 }  // namespace
 
 bool GuardedCopy(void* target, const void* source, size_t size) noexcept {
+  // The kernel's own copy takes several times as long as ours. A picture's pages are only checked.
+  constexpr size_t kLargeCopy = 256 << 10;
   if (size == 0) return true;
   if (!target || !source) return false;
-  const Transfer transfer = CopyThroughKernel(target, source, size);
-  if (transfer != Transfer::kRefused) return transfer == Transfer::kDone;
+  if (size < kLargeCopy || !KernelCanPopulate()) {
+    const Transfer transfer = CopyThroughKernel(target, source, size);
+    if (transfer != Transfer::kRefused) return transfer == Transfer::kDone;
+  }
   if (!IsReadable(source, size) || !IsWritable(target, size)) return false;
   std::memmove(target, source, size);
   return true;
