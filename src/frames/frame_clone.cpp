@@ -7,6 +7,9 @@
 #include "frames/hand_out.h"
 #include "frames/other_frame.h"
 #include "frames/saved_frame.h"
+#include "pixels/convert_pixels.h"
+#include "pixels/pixel_format.h"
+#include "pixels/video_props.h"
 
 namespace verdiq {
 
@@ -20,17 +23,22 @@ HRESULT CCoQFrame2::FrameClone(IQFrame** clone, eQFrameClone mask, eQFCC format)
 HRESULT CCoQFrame2::CloneUnfilled(IQFrame** clone) noexcept try {
   const SharedGuard guard(frame_lock_);
   const Q_VID_PROPS& video = props_.vidProps;
-  // Without padding, the rows cover all that the pooled buffer held before.
-  const bool is_plain = picture_.IsTrusted() && video.fccType == eQFCC_ARGB32 &&
-                        video.nHeight < 0 && video.nRowBytes == 4 * int64_t{video.nWidth} &&
-                        picture_.size == -int64_t{video.nHeight} * video.nRowBytes;
-  if (!is_plain) return S_FALSE;
+  if (!HasPixelConverter(video.fccType) || !IsVideoPropsValid(video)) return S_FALSE;
+  if (PropsExceedPicture(video, picture_.size)) return S_FALSE;
+  const Q_VID_PROPS target = VidPropsInFormat(WithCompleteLayout(video), eQFCC_ARGB32);
+  const int32_t size = VideoBufferSize(target);
+  // A clone that converts nothing keeps the objects and the props, but also any padding, which rows
+  // would not fill.
+  const bool converts = !IsRgb32(video.fccType) || IsBottomUp(video);
+  if (size == 0 || (!converts && size != picture_.size)) return S_FALSE;
 
   ComPtr<CCoQFrame2> frame;
   RETURN_IF_FAILED(CreateObject(&frame, *allocator_));
-  RETURN_IF_FAILED(frame->InitCloneTesmora(*this, eQFC_ObjData_Audio));
+  RETURN_IF_FAILED(frame->InitCloneTesmora(*this, converts ? eQFC_Data_Audio : eQFC_ObjData_Audio));
+  if (converts) frame->props_.vidProps = target;
+  frame->props_.vidProps.fccType = eQFCC_ARGB32;
   PictureMemory memory;
-  RETURN_IF_FAILED(AllocatePictureMemory(*allocator_, picture_.size, &memory));
+  RETURN_IF_FAILED(AllocatePictureMemory(*allocator_, size, &memory));
   frame->OwnPicture(std::move(memory));
   return frame.CopyTo(clone);
 } catch (...) {

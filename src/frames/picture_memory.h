@@ -30,8 +30,8 @@ struct IPictureMemorySource : IUnknown {
   // Between the two, other threads can read the frame but not change its props, picture or audio.
   virtual void HoldStill() = 0;
   virtual void LetGo() = 0;
-  // What FrameClone gives for eQFC_Full and ARGB32, except that the caller has yet to copy the
-  // picture. S_FALSE and no clone unless that is a plain copy of every row, which cannot fail.
+  // What FrameClone gives for eQFC_Full and ARGB32, except that the caller has yet to convert the
+  // picture into it. S_FALSE and no clone unless that can be done row by row.
   virtual HRESULT CloneUnfilled(IQFrame** clone) = 0;
 };
 

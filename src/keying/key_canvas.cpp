@@ -1,8 +1,7 @@
 #include "keying/key_canvas.h"
 
-#include <algorithm>
-
 #include "pixels/convert_pixels.h"
+#include "pixels/convert_view.h"
 #include "pixels/video_props.h"
 #include "verdiq/results.h"
 
@@ -15,8 +14,8 @@ KeyCanvas Select(KeyCanvas canvas, RowsOf rows_of) {
   for (Plane* plane : {&canvas.picture.planes[0], &canvas.keyed, &canvas.finished}) {
     if (plane->data) *plane = rows_of(*plane);
   }
-  if (canvas.source.data) canvas.source = rows_of(canvas.source);
-  canvas.picture.height = canvas.picture.planes[0].height;
+  if (ConstPlane& plane = canvas.source.planes[0]; plane.data) plane = rows_of(plane);
+  canvas.source.height = canvas.picture.height = canvas.picture.planes[0].height;
   return canvas;
 }
 
@@ -47,7 +46,9 @@ KeyCanvas KeyCanvas::Rows(int first, int count) const {
 }
 
 void KeyCanvas::FetchRow(int y) const {
-  if (source.data) std::copy_n(source.Row(y), size_t{4} * picture.width, picture.planes[0].Row(y));
+  if (!source.planes[0].data) return;
+  const KeyCanvas row = Rows(y, 1);
+  ConvertView(Relabelled(row.source, picture.format), row.picture);
 }
 
 bool KeyCanvas::HasFourBytePixels() const {

@@ -24,9 +24,9 @@ struct KeyCanvas {
   void FetchRow(int y) const;
 
   PictureView picture;
-  ConstPlane source;  // Four-byte pixels that are not in `picture` yet. Without data, they are.
-  Plane keyed;        // The matte as keys and clamps make it.
-  Plane finished;     // The matte after edge pass and inversion. Without data, nobody wants it.
+  ConstPictureView source;  // Packed pixels that are not in `picture` yet. Without data, they are.
+  Plane keyed;              // The matte as keys and clamps make it.
+  Plane finished;  // The matte after edge pass and inversion. Without data, nobody wants it.
 };
 
 }  // namespace verdiq

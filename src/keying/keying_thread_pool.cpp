@@ -28,24 +28,23 @@ HRESULT KeyingThreadPool::SetThreadCount(int count) noexcept {
 }
 
 HRESULT KeyingThreadPool::Process(uint8_t* picture, const Q_VID_PROPS& props,
-                                  const CHROMA_KEY_RAW& key) noexcept {
+                                  const CHROMA_KEY_RAW& key,
+                                  const ConstPictureView& source) noexcept try {
   if (!picture) return E_POINTER;
   if (!IsKeyedType(key.eType) || props.nHeight == 0) return S_FALSE;
-  if (thread_count_ > 1) return ProcessCopy({}, picture, props, key);
-  CHROMA_KEY_RAW frame_key = key;
-  frame_key.nInterlacedVideo = VidPropsFieldOrder(props) != 0;
-  return CK_GetAlphaKeyEx3(picture, nullptr, props, frame_key, KeyOutput::kPremultiplied,
-                           scratch_[0]);
-}
-
-HRESULT KeyingThreadPool::ProcessCopy(ConstPlane source, uint8_t* picture, const Q_VID_PROPS& props,
-                                      const CHROMA_KEY_RAW& key) noexcept try {
-  const KeyPlan plan(key);
-  const int fields = VidPropsFieldOrder(props) != 0 ? 2 : 1;
   KeyCanvas canvas;
   RETURN_IF_FAILED(canvas.Open(picture, nullptr, props));
-  RETURN_IF_FAILED(MatteFinisher::CheckSize(plan, canvas, fields));
   canvas.source = source;
+  const bool interlaced = VidPropsFieldOrder(props) != 0;
+  if (thread_count_ == 1) {
+    CHROMA_KEY_RAW frame_key = key;
+    frame_key.nInterlacedVideo = interlaced;
+    return KeyOnThisThread(canvas, frame_key, KeyOutput::kPremultiplied, scratch_[0]);
+  }
+
+  const KeyPlan plan(key);
+  const int fields = interlaced ? 2 : 1;
+  RETURN_IF_FAILED(MatteFinisher::CheckSize(plan, canvas, fields));
   canvas.keyed = scratch_[0].keyed.Shape(canvas.picture.width, canvas.picture.height);
 
   if (plan.spill_keys.empty()) {

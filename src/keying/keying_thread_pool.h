@@ -30,12 +30,11 @@ class KeyingThreadPool {
   // S_FALSE when there is nothing to key. If that is for the key's type, the picture is untouched;
   // if for want of keys, one thread keeps the picture's alpha and several finish an opaque matte.
   // kTimeout when a thread takes longer than ten seconds.
-  HRESULT Process(uint8_t* picture, const Q_VID_PROPS& props, const CHROMA_KEY_RAW& key) noexcept;
-
-  // The same for a picture whose pixels are still in `source`, which has its size. Each thread
-  // copies the rows that it keys. It takes several threads and a keyed type.
-  HRESULT ProcessCopy(ConstPlane source, uint8_t* picture, const Q_VID_PROPS& props,
-                      const CHROMA_KEY_RAW& key) noexcept;
+  //
+  // With a packed `source` of the same size, the picture has no pixels yet: each thread converts
+  // the rows that it keys, while it has them in its cache.
+  HRESULT Process(uint8_t* picture, const Q_VID_PROPS& props, const CHROMA_KEY_RAW& key,
+                  const ConstPictureView& source = {}) noexcept;
 
  private:
   HRESULT KeyTiles(const KeyPlan& plan, const KeyCanvas& canvas, int fields);

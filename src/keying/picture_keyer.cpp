@@ -12,6 +12,7 @@ HRESULT LeaveUnkeyed(const KeyCanvas& canvas, KeyOutput output) {
   if (output == KeyOutput::kPremultiplied && canvas.HasFourBytePixels()) {
     const Plane& pixels = canvas.picture.planes[0];
     for (int y = 0; y < pixels.height; ++y) {
+      canvas.FetchRow(y);
       AlphaKernelsFor().premultiply(pixels.Row(y), pixels.width);
     }
   }
@@ -25,12 +26,17 @@ void FillOpaque(Plane matte) {
 }  // namespace
 
 HRESULT CK_GetAlphaKeyEx3(uint8_t* picture, uint8_t* matte, const Q_VID_PROPS& props,
-                          const CHROMA_KEY_RAW& key, KeyOutput output, KeyScratch& scratch) noexcept
-    try {
+                          const CHROMA_KEY_RAW& key, KeyOutput output,
+                          KeyScratch& scratch) noexcept {
   if (!picture) return E_POINTER;
   if (props.nHeight == 0) return S_FALSE;
   KeyCanvas canvas;
   RETURN_IF_FAILED(canvas.Open(picture, matte, props));
+  return TranslateExceptions([&] { return KeyOnThisThread(canvas, key, output, scratch); });
+}
+
+HRESULT KeyOnThisThread(KeyCanvas canvas, const CHROMA_KEY_RAW& key, KeyOutput output,
+                        KeyScratch& scratch) {
   if (!IsKeyedType(key.eType)) return LeaveUnkeyed(canvas, output);
 
   const KeyPlan plan(key);
@@ -45,8 +51,6 @@ HRESULT CK_GetAlphaKeyEx3(uint8_t* picture, uint8_t* matte, const Q_VID_PROPS& p
     TileKeyer(plan, canvas.EveryNthRow(field, fields), output, 1).KeyTile(0, scratch.tile);
   }
   return S_OK;
-} catch (...) {
-  return CaughtResult();
 }
 
 }  // namespace verdiq

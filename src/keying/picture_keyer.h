@@ -29,4 +29,8 @@ HRESULT CK_GetAlphaKeyEx3(uint8_t* picture, uint8_t* matte, const Q_VID_PROPS& p
                           const CHROMA_KEY_RAW& key, KeyOutput output,
                           KeyScratch& scratch) noexcept;
 
+// The same for a picture that has been opened. Throws when memory runs out.
+HRESULT KeyOnThisThread(KeyCanvas canvas, const CHROMA_KEY_RAW& key, KeyOutput output,
+                        KeyScratch& scratch);
+
 }  // namespace verdiq

@@ -125,9 +125,9 @@ HRESULT CCoVerdiq::OnMediaReceive_I(IQFrame& input, ComPtr<IQFrame>* result) noe
   if (key.eType == eCKT_None) return S_OK;
 
   const KeyingSettings settings = ReadKeyingSettings();
-  // A copy on one thread would take longer than all the keying on eight.
-  if (settings.threads > 1 && IsKeyedType(key.eType) && !HasAny(settings.borders)) {
-    RETURN_IF_FAILED(KeyWhileCopying(input, key, settings.threads, result));
+  // A clone on one thread would take longer than all the keying on eight.
+  if (IsKeyedType(key.eType) && !HasAny(settings.borders)) {
+    RETURN_IF_FAILED(KeyWhileCloning(input, key, settings.threads, result));
     if (*result) return S_OK;
   }
 
@@ -135,7 +135,7 @@ HRESULT CCoVerdiq::OnMediaReceive_I(IQFrame& input, ComPtr<IQFrame>* result) noe
   RETURN_IF_FAILED(input.FrameClone(clone.Put(), eQFC_Full, eQFCC_ARGB32));
   if (!Query<IQFrame_I>(clone)) return E_NOINTERFACE;
   if (key.eType != eCKT_Alpha) {
-    RETURN_IF_FAILED(KeyInPlace(PartToKey(clone, settings.borders).Get(), key, settings.threads));
+    RETURN_IF_FAILED(Key(PartToKey(clone, settings.borders).Get(), key, settings.threads));
   }
   *result = clone;
   return S_OK;
@@ -150,15 +150,16 @@ CCoVerdiq::KeyingSettings CCoVerdiq::ReadKeyingSettings() const {
   });
 }
 
-HRESULT CCoVerdiq::KeyInPlace(IQFrame* frame, const CHROMA_KEY_RAW& key, int threads) {
+HRESULT CCoVerdiq::Key(IQFrame* frame, const CHROMA_KEY_RAW& key, int threads,
+                       const ConstPictureView& source) {
   FramePicture picture;
   RETURN_IF_FAILED(GetFramePicture(frame, PictureAccess::kWrite, &picture));
   const CritSecGuard guard(pool_lock_);
   pool_.SetThreadCount(threads);
-  return pool_.Process(picture.data, picture.props, key);
+  return pool_.Process(picture.data, picture.props, key, source);
 }
 
-HRESULT CCoVerdiq::KeyWhileCopying(IQFrame& input, const CHROMA_KEY_RAW& key, int threads,
+HRESULT CCoVerdiq::KeyWhileCloning(IQFrame& input, const CHROMA_KEY_RAW& key, int threads,
                                    ComPtr<IQFrame>* result) {
   // A host's wrapper may pass the query on to one of our frames, and yet clone in its own way.
   const auto frame = Query<IPictureMemorySource>(&input);
@@ -168,13 +169,9 @@ HRESULT CCoVerdiq::KeyWhileCopying(IQFrame& input, const CHROMA_KEY_RAW& key, in
   ComPtr<IQFrame> clone;
   if (const HRESULT made = frame->CloneUnfilled(clone.Put()); made != S_OK) return made;
   FramePicture source;
-  FramePicture picture;
-  RETURN_IF_FAILED(GetFramePicture(&input, PictureAccess::kRead, &source));
-  RETURN_IF_FAILED(GetFramePicture(clone.Get(), PictureAccess::kWrite, &picture));
-
-  const CritSecGuard guard(pool_lock_);
-  pool_.SetThreadCount(threads);
-  RETURN_IF_FAILED(pool_.ProcessCopy(source.view.planes[0], picture.data, picture.props, key));
+  // What to answer for memory that is not there is FrameClone's to say.
+  if (FAILED(GetFramePicture(&input, PictureAccess::kRead, &source))) return S_FALSE;
+  RETURN_IF_FAILED(Key(clone.Get(), key, threads, source.view));
   *result = clone;
   return S_OK;
 }

@@ -46,10 +46,12 @@ class CCoVerdiq final
   };
   KeyingSettings ReadKeyingSettings() const;
 
-  HRESULT KeyInPlace(IQFrame* frame, const CHROMA_KEY_RAW& key, int threads);
+  // Keys an ARGB32 frame, whose pixels may still be in `source`.
+  HRESULT Key(IQFrame* frame, const CHROMA_KEY_RAW& key, int threads,
+              const ConstPictureView& source = {});
   // Has the keying threads fill the clone. S_FALSE and no result for a frame that cannot offer
   // that.
-  HRESULT KeyWhileCopying(IQFrame& input, const CHROMA_KEY_RAW& key, int threads,
+  HRESULT KeyWhileCloning(IQFrame& input, const CHROMA_KEY_RAW& key, int threads,
                           ComPtr<IQFrame>* result);
 
   ComPtr<IQFrame> LastInput();

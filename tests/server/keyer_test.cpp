@@ -3,6 +3,7 @@
 #include <mutex>
 #include <numeric>
 #include <thread>
+#include <tuple>
 
 #include "platform/event.h"
 #include "platform/registry.h"
@@ -47,31 +48,50 @@ TEST_F(KeyerTest, KeysEveryFormatUprightAndLeavesItsInput) {
   }
 }
 
-// Several threads copy a top-down frame as they key it; a bottom-up one is cloned first.
-TEST_F(KeyerTest, AFrameCopiedByTheKeyingThreadsEqualsOneClonedFirst) {
-  const ReferencePicture scene = Scene().Picture();
-  const Painter paint = [&](int x, int y) { return scene.At(x, y); };
-  const TestFrame top_down = MakeFrame(*frames_, scene, u"audio_samples=10");
-  ASSERT_OK(top_down.qv->QVObjectSet(Bstr(u"object"), frames_.Get()));
-  ASSERT_OK(top_down.qv->QVDataSet(Bstr(u"DATA"), 0, 7));
+// Our own frames are cloned by the keying threads, and a host's by its FrameClone.
+TEST_F(KeyerTest, AFrameClonedWhileItIsKeyedEqualsOneClonedFirst) {
+  CHROMA_KEY_RAW soft = KeyFor({120, 120, 120});
+  soft.arrKeys[0].nSmoothRange = 60;
+  soft.arrKeys[0].nCancelPower = 60;
+  soft.nEdgesSmooth = 3;
+  CHROMA_KEY_RAW spill = soft;
+  spill.bColorCancel = 1;
+  CHROMA_KEY_RAW unused = soft;
+  unused.nKeysUsed = 0;
 
   const TestKeyer keyer;
-  keyer.Set(u"process.threads", u"3");
-  CHROMA_KEY_RAW key = KeyFor(kGreen);
-  key.arrKeys[0].nSmoothRange = 40;
-  key.arrKeys[0].nCancelPower = 60;
-  key.nEdgesSmooth = 3;
-  for (const int spill : {0, 1}) {
-    key.bColorCancel = spill;
-    keyer.SetKey(key);
-    const TestFrame keyed = keyer.Keyed(top_down);
-    EXPECT_EQ(keyed.Picture().bytes,
-              keyer.Keyed(Paint(paint, kSceneWidth, kSceneHeight)).Picture().bytes);
-    EXPECT_EQ(keyed.Info().audio_samples, 10);
-    EXPECT_EQ(keyed.Info().object_count, 1);
-    EXPECT_EQ(keyed.Info().data_count, 1);
+  const auto expect_equal = [&](const TestFrame& own) {
+    ComPtr<IQFrame> first;
+    ASSERT_OK(keyer.Receive(
+        StubFrame::Make([&](auto... arguments) { return own->FrameClone(arguments...); }).Get(),
+        &first));
+    const TestFrame expected = first;
+    const TestFrame keyed = keyer.Keyed(own);
+    EXPECT_EQ(keyed.Picture().bytes, expected.Picture().bytes);
+    const auto facts = [](const FrameBytesInfo& info) {
+      const Q_VID_PROPS& video = info.props.vidProps;
+      return std::tuple(video.fccType, video.nHeight, video.nRowBytes, video.eInterlace,
+                        info.video_size, info.audio_samples, info.data_count, info.object_count);
+    };
+    EXPECT_EQ(facts(keyed.Info()), facts(expected.Info()));
+  };
+  for (const eQFCC format : kTwelveFormats) {
+    for (const int height : {-70, 70}) {
+      SCOPED_TRACE(testing::Message() << FormatName(format) << ", height " << height);
+      ReferencePicture picture(format, 38, height, Ramps(38, 70));
+      if (height > 0) picture.props.eInterlace = eQI_Field2First;
+      const TestFrame own = MakeFrame(*frames_, picture, u"audio_samples=10");
+      ASSERT_OK(own.qv->QVObjectSet(Bstr(u"object"), frames_.Get()));
+      ASSERT_OK(own.qv->QVDataSet(Bstr(u"DATA"), 0, 7));
+      for (const char16_t* threads : {u"1", u"3"}) {
+        keyer.Set(u"process.threads", threads);
+        for (const CHROMA_KEY_RAW& key : {soft, spill, unused}) {
+          keyer.SetKey(key);
+          expect_equal(own);
+        }
+      }
+    }
   }
-  EXPECT_EQ(top_down.Picture().bytes, scene.bytes);
 }
 
 TEST_F(KeyerTest, TheOutputThreadHandsEachFrameBackOneCallLater) {
