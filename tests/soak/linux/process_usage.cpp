@@ -26,8 +26,9 @@ int64_t ResidentBytes() {
   malloc_trim(0);  // What is free, but kept by the C library, would hide what is in use.
   int64_t all_pages = 0;
   int64_t resident_pages = 0;
-  std::ifstream("/proc/self/statm") >> all_pages >> resident_pages;
-  return resident_pages * getpagesize();
+  int64_t shared_pages = 0;  // Libraries and pooled buffers, which are counted by themselves.
+  std::ifstream("/proc/self/statm") >> all_pages >> resident_pages >> shared_pages;
+  return (resident_pages - shared_pages) * getpagesize();
 }
 
 int CountEntries(const char* folder) {
