@@ -9,10 +9,6 @@ endfunction()
 # verdiq_add_room(NAME ROOM...): the static library verdiq_NAME, which uses the given rooms.
 function(verdiq_add_room name)
   verdiq_glob_sources(sources)
-  if(NOT sources)
-    set(sources ${PROJECT_BINARY_DIR}/empty.cpp)
-    file(CONFIGURE OUTPUT ${sources} CONTENT "")
-  endif()
   add_library(verdiq_${name} STATIC ${sources})
   target_include_directories(verdiq_${name} PUBLIC ${PROJECT_SOURCE_DIR}/include
                                                    ${PROJECT_SOURCE_DIR}/src)
