@@ -128,13 +128,13 @@ HRESULT MakeMask(CCoQVFactory_I& factory, IQVFrame& source, const MaskLayout& la
   return source.QVObjectSet(Bstr(kMaskName), frame.Get());
 }
 
-// The mask frame's "MASK8" comes first, then the overlay's. One that does not fit is replaced where
-// a mask is `required`, and else passed over.
+// A mask frame's own "MASK8" serves, or else the overlay's when no mask frame is given: the
+// overlay's, made from its alpha, must not stand in for a mask that the caller hands in. One that
+// does not fit is replaced where a mask is `required`, and else passed over.
 HRESULT PrepareMask(CCoQVFactory_I& factory, IQVFrame& overlay, IQVFrame* mask_frame, bool required,
                     const MaskLayout& layout, PreparedOverlay* prepared) {
-  ComPtr<IQVFrame> attached = AttachedFrame(mask_frame, kMaskName);
-  bool from_overlay = !attached;
-  if (from_overlay) attached = AttachedFrame(&overlay, kMaskName);
+  bool from_overlay = !mask_frame;
+  ComPtr<IQVFrame> attached = AttachedFrame(from_overlay ? &overlay : mask_frame, kMaskName);
 
   std::optional<Mask> mask = ReuseMask(attached.Get(), layout);
   if (!mask && required) {

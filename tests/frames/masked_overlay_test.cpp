@@ -123,6 +123,16 @@ TEST_F(MaskedOverlay, AttachmentsAreReusedWhileTheyFit) {
   EXPECT_FALSE(Attached(hdyc, u"MIX_CC"));
 }
 
+TEST_F(MaskedOverlay, AMaskFrameIsHeededAfterTheOverlaysOwnAlphaServed) {
+  const TestFrame overlay = Make(eQFCC_ARGB32, 8, 2, Solid(kInk));
+  ASSERT_OK(Draw(Make(eQFCC_YUY2, 8, 2), overlay));
+  ASSERT_TRUE(Attached(overlay, u"MASK8"));
+
+  const TestFrame target = Make(eQFCC_YUY2, 8, 2);
+  ASSERT_OK(Draw(target, overlay, 0, 0, 1, Make(eQFCC_RGB24, 8, 2, Solid({100, 100, 100}))));
+  EXPECT_TRUE(target.Picture().Shows(Solid(Mixed(kInk, 100 / 255.0)), kYuvTolerance));
+}
+
 TEST_F(MaskedOverlay, ATargetWithoutAMixerIsRefusedOnceTheOverlayIsConverted) {
   for (const eQFCC format : {eQFCC_RGB24, eQFCC_YVYU}) {
     const TestFrame overlay = Make(eQFCC_ARGB32, 8, 2, Solid(kInk));
