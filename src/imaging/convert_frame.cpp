@@ -131,7 +131,8 @@ HRESULT ConvertFrameScaled(FrameConvertState& state, const ConvertJob& job, int 
                               VidPropsFieldOrder(job.target_props) != 0 &&
                               job.source.height > job.target.height;
   if (method.high_quality || (shrinks_fields && method.interpolation > Interpolation::kCubic)) {
-    return ConvertFrame3(state, job, method.interpolation);
+    // The field-aware route filters across with a cubic at the least.
+    return ConvertFrame3(state, job, std::max(method.interpolation, Interpolation::kCubic));
   }
   return ConvertFrame2(state, job, method.interpolation);
 }

@@ -110,13 +110,18 @@ TEST_F(FrameConversion, TakesEveryFormatToEveryOtherAtAnySize) {
 TEST_F(FrameConversion, EachQualityIsAFilterOfItsOwn) {
   const TestFrame source = Frame(Video(eQFCC_RGB24, 48, 48), Speckle);
   std::vector<std::vector<uint8_t>> seen;
-  for (const int quality : {1, 2, 4, 5, 6, 7, 8, 9, 12, 14, 15, 16, 17, 18, 19}) {
+  for (const int quality : {1, 2, 4, 5, 6, 7, 8, 9, 14, 15, 16, 17, 18, 19}) {
     const auto bytes = Converted(source, Video(eQFCC_RGB24, 20, 20), Quality(quality)).bytes;
     EXPECT_EQ(std::count(seen.begin(), seen.end(), bytes), 0) << quality;
     seen.push_back(bytes);
   }
   // Left to itself, a progressive picture is super-sampled.
   EXPECT_EQ(Converted(source, Video(eQFCC_RGB24, 20, 20), Quality(0)).bytes, seen[6]);
+  // The Gaussian route filters across with a cubic at the least.
+  for (const int quality : {10, 11, 12, 13}) {
+    EXPECT_EQ(Converted(source, Video(eQFCC_RGB24, 20, 20), Quality(quality)).bytes, seen[8])
+        << quality;
+  }
 }
 
 TEST_F(FrameConversion, KeepsFieldsApartAndInOrder) {
