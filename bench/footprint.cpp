@@ -3,9 +3,12 @@
 #include <dlfcn.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/mman.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #include "scene_keys.h"
@@ -23,9 +26,43 @@ void* Noted(void* block, size_t size) {
   return block;
 }
 
+// The private pages that the libraries map for large blocks. A fixed table, since what records a
+// mapping must not allocate.
+struct Mapping {
+  void* pages;
+  size_t size;
+};
+std::mutex pages_lock;
+std::array<Mapping, 4096> pages_in_use = {};
+
+void NoteMapping(void* pages, size_t size) {
+  const std::lock_guard guard(pages_lock);
+  for (Mapping& mapping : pages_in_use) {
+    if (!mapping.pages) {
+      mapping = {pages, size};
+      return;
+    }
+  }
+}
+
+void ForgetMapping(void* pages) {
+  const std::lock_guard guard(pages_lock);
+  for (Mapping& mapping : pages_in_use) {
+    if (mapping.pages == pages) mapping = {};
+  }
+}
+
 size_t HeapInUse() {
   const struct mallinfo2 heap = mallinfo2();
-  return heap.uordblks + heap.hblkhd;
+  size_t in_use = heap.uordblks + heap.hblkhd;
+  const std::lock_guard guard(pages_lock);
+  for (const Mapping& mapping : pages_in_use) in_use += mapping.size;
+  return in_use;
+}
+
+template <class Function>
+Function* Next(const char* name) {
+  return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
 
 }  // namespace
@@ -41,9 +78,21 @@ void* operator new(size_t size, std::align_val_t alignment) {
 int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*entry)(void*),
                    void* argument) noexcept {
   ++threads_started;
-  const auto create =
-      reinterpret_cast<decltype(&pthread_create)>(dlsym(RTLD_NEXT, "pthread_create"));
-  return create(thread, attributes, entry, argument);
+  return Next<decltype(pthread_create)>("pthread_create")(thread, attributes, entry, argument);
+}
+
+void* mmap(void* address, size_t size, int protection, int flags, int file, off_t offset) noexcept {
+  void* pages = Next<decltype(mmap)>("mmap")(address, size, protection, flags, file, offset);
+  if (pages != MAP_FAILED && (flags & MAP_ANONYMOUS) && (flags & MAP_PRIVATE)) {
+    Noted(pages, size);
+    NoteMapping(pages, size);
+  }
+  return pages;
+}
+
+int munmap(void* address, size_t size) noexcept {
+  ForgetMapping(address);
+  return Next<decltype(munmap)>("munmap")(address, size);
 }
 
 #pragma GCC visibility pop

@@ -8,7 +8,7 @@
 namespace verdiq::bench {
 
 struct Footprint {
-  size_t held_bytes;          // On the heap; the pooled frames are in shared memory.
+  size_t held_bytes;          // On the heap and in private pages; pooled frames are shared.
   size_t largest_allocation;  // After the first frames.
   int threads_started;        // After the first frames.
 };

@@ -36,6 +36,7 @@ if(VERDIQ_SANITIZERS)
   # Objects cross modules that each have their own hidden type information, so vptr cannot judge.
   add_compile_options(-fsanitize=${VERDIQ_SANITIZERS} -fno-sanitize=vptr -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
-  add_compile_definitions(_GLIBCXX_ASSERTIONS)
+  # VERDIQ_SANITIZED keeps every block in the C heap, where the sanitizers watch it.
+  add_compile_definitions(_GLIBCXX_ASSERTIONS VERDIQ_SANITIZED)
   add_link_options(-fsanitize=${VERDIQ_SANITIZERS})
 endif()

@@ -15,13 +15,11 @@
 
 namespace verdiq {
 
-// Aligned to a cache line, which also suits the widest vector.
+// Aligned to a cache line, which also suits the widest vector. Large blocks, the planes of scratch
+// and previews, are whole pages from the system, so that freeing one gives its memory back.
 struct CHeapAlloc {
-  static constexpr std::align_val_t kAlignment{64};
-  static void* Allocate(size_t size) noexcept {
-    return operator new(size, kAlignment, std::nothrow);
-  }
-  static void Free(void* data) noexcept { operator delete(data, kAlignment); }
+  static void* Allocate(size_t size) noexcept;
+  static void Free(void* data) noexcept;
 };
 
 // A failure is thrown.
