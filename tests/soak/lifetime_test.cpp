@@ -65,10 +65,10 @@ void UseBothLibraries(const BuiltModule& module, IQFrames_I& factory, const Temp
 }
 
 TEST(Soak, BothLibrariesLeaveTheProcessWheneverTheyAreUnloaded) {
-  // Copies, which no other test keeps loaded.
+  // Copies, which no other test keeps loaded. The sanitizer is told of their names (main.cpp).
   const TempFolder folder;
-  const fs::path module_path = folder.Path() / "module.dll";
-  const fs::path host_path = folder.Path() / "host.dll";
+  const fs::path module_path = folder.Path() / "unloaded_module.dll";
+  const fs::path host_path = folder.Path() / "unloaded_host.dll";
   fs::copy_file(VERDIQ_MODULE_PATH, module_path);
   fs::copy_file(VERDIQ_HOST_PATH, host_path);
 
