@@ -1,4 +1,5 @@
 // Keyers at work while everything that a host may change is changed from other threads.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -251,9 +252,12 @@ TEST(Soak, AFullHdKeyerStaysSmallAndSettlesAtAnyThreadCount) {
     };
     const ProcessUsage early = use_keys(kStripes);
     const ProcessUsage late = use_keys(RunLength(40, 1));
-    std::printf("%2d threads: the keyer holds %d KiB\n", threads,
-                static_cast<int>((late.heap_bytes - before.heap_bytes) >> 10));
-    EXPECT_LE(late.heap_bytes - before.heap_bytes, kMostBytes);
+    // Its large blocks are not on the heap, but they are resident.
+    const int64_t held =
+        std::max(late.heap_bytes - before.heap_bytes,
+                 kResidentTellsUse ? late.resident_bytes - before.resident_bytes : 0);
+    std::printf("%2d threads: the keyer holds %d KiB\n", threads, static_cast<int>(held >> 10));
+    EXPECT_LE(held, kMostBytes);
     EXPECT_EQ(late.threads, early.threads);
     EXPECT_EQ(late.shared_buffers, early.shared_buffers);
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -18,13 +17,8 @@ using namespace std::chrono_literals;
 constexpr int64_t kHeapSlack = 256 << 10;
 
 // Its arenas also keep some of what threads that come and go have freed, but no large block: those
-// go back to the system, so the process's own memory stays nearly level as well. A sanitizer's
-// shadow memory, and Windows' working set, which counts shared pages, say nothing of that.
-#if defined(_WIN32) || defined(VERDIQ_SANITIZED)
-constexpr int64_t kResidentSlack = INT64_MAX / 2;
-#else
+// go back to the system, so the process's own memory stays nearly level as well.
 constexpr int64_t kResidentSlack = 32 << 20;
-#endif
 
 // Once threads that were let go have ended, and the pools are trimmed.
 ProcessUsage MeasureAtRest() {
@@ -79,7 +73,7 @@ void ExpectLevelAfter(int rounds, const std::function<void(int)>& run, int unloa
   EXPECT_TRUE(Eventually([&] {
     after = MeasureAtRest();
     return after.heap_bytes <= before.heap_bytes + kHeapSlack &&
-           after.resident_bytes <= before.resident_bytes + kResidentSlack &&
+           (!kResidentTellsUse || after.resident_bytes <= before.resident_bytes + kResidentSlack) &&
            after.threads <= before.threads && after.handles <= most_handles &&
            after.shared_buffers <= most_buffers;
   }));

@@ -9,6 +9,15 @@
 
 namespace verdiq {
 
+// Whether the process's resident memory tells what it holds. Large blocks are not on the heap, so
+// only this counts them. A sanitizer's shadow memory, and Windows' working set, which counts shared
+// pages, say nothing of it.
+#if defined(_WIN32) || defined(VERDIQ_SANITIZED)
+constexpr bool kResidentTellsUse = false;
+#else
+constexpr bool kResidentTellsUse = true;
+#endif
+
 // `full` when the environment has VERDIQ_FULL_SOAK, as under `./dev soak`.
 int RunLength(int full, int brief);
 
