@@ -16,7 +16,7 @@
 namespace verdiq {
 
 // Aligned to a cache line, which also suits the widest vector. Large blocks, the planes of scratch
-// and previews, are whole pages from the system, so that freeing one gives its memory back.
+// and previews, come from platform/large_block.h, so that freeing one gives its memory back.
 struct CHeapAlloc {
   static void* Allocate(size_t size) noexcept;
   static void Free(void* data) noexcept;
