@@ -146,6 +146,21 @@ TEST_F(ObjectProps, OffersTheDescribedValuesAsOptions) {
   EXPECT_RESULT(props_->PropsOptionGet(Bstr(u"list"), nullptr, nullptr, nullptr), kFileNotFound);
 }
 
+TEST_F(ObjectProps, AChildIndexIsPlainDecimalDigits) {
+  EXPECT_OK(Set(u"n::key(1)::v", u"a"));
+  EXPECT_OK(Set(u"n::key(01)::v", u"b"));
+  const std::u16string before = Get(u"");
+  for (const std::u16string_view path :
+       {u"n::key(-1)::v", u"n::key(+1)::v", u"n::key( 1)::v", u"n::key(1 )::v", u"n::key()::v",
+        u"n::key(0x1)::v", u"n::key(4294967296)::v", u"n::v(-1)"}) {
+    SCOPED_TRACE(testing::PrintToString(path));
+    EXPECT_RESULT(Set(path, u"c"), E_INVALIDARG);
+  }
+  EXPECT_EQ(Get(u""), before);
+  EXPECT_EQ(Enumerate(u"n"), (Entries{u"key/", u"key/"}));
+  EXPECT_EQ(Get(u"n::key(1)::v"), u"b");
+}
+
 TEST_F(ObjectProps, RefusesMissingArguments) {
   int32_t count = 0;
   EXPECT_RESULT(props_->PropsSet(nullptr, nullptr), E_INVALIDARG);
