@@ -1,6 +1,7 @@
 #include "foundation/date_time.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <optional>
 
@@ -66,17 +67,38 @@ class BackwardTimeReader {
   bool units_known_ = false;
 };
 
-DateTime ParseTime(std::u16string_view text) {
+struct TimeOfDay {
+  DateTime time;
+  // Set when the milliseconds round up to the next midnight.
+  bool next_day = false;
+};
+
+TimeOfDay ParseTime(std::u16string_view text) {
   BackwardTimeReader reader;
   for (size_t at = text.size(); at-- > 0;) reader.Take(text[at], at == 0);
 
-  constexpr int kSecondsPerDay = 24 * 3600;
-  const int32_t milliseconds = RoundToInt(std::fmod(reader.Seconds(), kSecondsPerDay) * 1000);
-  const int32_t seconds = milliseconds / 1000 % kSecondsPerDay;
-  return {.hour = static_cast<uint16_t>(seconds / 3600),
-          .minute = static_cast<uint16_t>(seconds / 60 % 60),
-          .second = static_cast<uint16_t>(seconds % 60),
-          .millisecond = static_cast<uint16_t>(milliseconds % 1000)};
+  constexpr int kMillisecondsPerDay = 24 * 3600 * 1000;
+  int32_t milliseconds = RoundToInt(std::fmod(reader.Seconds() * 1000, kMillisecondsPerDay));
+  const bool next_day = milliseconds == kMillisecondsPerDay;
+  if (next_day) milliseconds = 0;
+  const int32_t seconds = milliseconds / 1000;
+  return {{.hour = static_cast<uint16_t>(seconds / 3600),
+           .minute = static_cast<uint16_t>(seconds / 60 % 60),
+           .second = static_cast<uint16_t>(seconds % 60),
+           .millisecond = static_cast<uint16_t>(milliseconds % 1000)},
+          next_day};
+}
+
+// A date that is no day of the calendar stays as it is.
+void AdvanceOneDay(DateTime& value) {
+  namespace chrono = std::chrono;
+  const chrono::year_month_day date{chrono::year(value.year), chrono::month(value.month),
+                                    chrono::day(value.day)};
+  if (!date.ok()) return;
+  const chrono::year_month_day next{chrono::sys_days(date) + chrono::days(1)};
+  value.year = static_cast<uint16_t>(static_cast<int>(next.year()));
+  value.month = static_cast<uint16_t>(static_cast<unsigned>(next.month()));
+  value.day = static_cast<uint16_t>(static_cast<unsigned>(next.day()));
 }
 
 std::optional<std::array<uint16_t, 3>> ScanThreeNumbers(std::u16string_view text,
@@ -95,7 +117,8 @@ std::optional<std::array<uint16_t, 3>> ScanThreeNumbers(std::u16string_view text
   return numbers;
 }
 
-void ParseDate(std::u16string_view text, DateTime& value) {
+// False when the text starts with no date.
+bool ParseDate(std::u16string_view text, DateTime& value) {
   for (const char16_t separator : {u'-', u'/', u'.'}) {
     const auto numbers = ScanThreeNumbers(text, separator);
     if (!numbers) continue;
@@ -103,17 +126,18 @@ void ParseDate(std::u16string_view text, DateTime& value) {
     value.year = (*numbers)[year_first ? 0 : 2];
     value.month = (*numbers)[1];
     value.day = (*numbers)[year_first ? 2 : 0];
-    return;
+    return true;
   }
+  return false;
 }
 
 }  // namespace
 
 DateTime ParseDateTime(std::u16string_view text) {
   const size_t gap = text.find_last_of(u" \t\r\n");
-  if (gap == std::u16string_view::npos) return ParseTime(text);
-  DateTime value = ParseTime(text.substr(gap));
-  ParseDate(text, value);
+  if (gap == std::u16string_view::npos) return ParseTime(text).time;
+  auto [value, next_day] = ParseTime(text.substr(gap));
+  if (ParseDate(text, value) && next_day) AdvanceOneDay(value);
   return value;
 }
 
