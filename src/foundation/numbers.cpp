@@ -168,8 +168,8 @@ std::u16string FormatFixed(double value, int decimals) {
 int32_t RoundToInt(double value) {
   using Limits = std::numeric_limits<int32_t>;
   if (std::isnan(value)) return 0;
-  return static_cast<int32_t>(
-      std::clamp<double>(value + std::copysign(0.5, value), Limits::min(), Limits::max()));
+  // std::round is exact; adding 0.5 first would round 0.49999999999999994 up to 1.
+  return static_cast<int32_t>(std::clamp<double>(std::round(value), Limits::min(), Limits::max()));
 }
 
 }  // namespace verdiq
