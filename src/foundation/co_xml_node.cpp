@@ -1,8 +1,10 @@
 #include "foundation/co_xml_node.h"
 
+#include <optional>
 #include <utility>
 
 #include "foundation/prop_descriptions.h"
+#include "foundation/prop_path.h"
 #include "foundation/xml_reader.h"
 #include "foundation/xml_writer.h"
 #include "platform/result.h"
@@ -127,8 +129,11 @@ HRESULT CoXMLNode::NodeChildGetByIndex(int32_t index, BSTR* name, IQNode** child
 
 HRESULT CoXMLNode::NodeAdd(BSTR path, BSTR text, IQNode** child) noexcept {
   return TranslateExceptions([&] {
+    const std::optional<PathComponents> components = SplitPath(TextOf(path));
+    if (!components || components->empty()) return E_INVALIDARG;
+    // A well-formed path fails only where the new node would lie too deep.
     const XMLNodePtr node = AddNodeAtPath(TextOf(path));
-    if (!node) return E_INVALIDARG;
+    if (!node) return E_FAIL;
     node->AppendText(TextOf(text));
     HandOut(node, child);
     return S_OK;

@@ -127,6 +127,17 @@ TEST(CoXMLNode, EditsTheTree) {
   EXPECT_EQ(Xml(copy), u"<r><a><b/><b>second</b></a></r>");
 }
 
+TEST(CoXMLNode, AddsNoNodeBelowTheDeepestLevel) {
+  const ComPtr<IQNode> root = Node(u"<r/>");
+  std::u16string deepest = u"n";
+  for (size_t level = 1; level < kMaxNodeDepth; ++level) deepest += u"::n";
+  EXPECT_OK(root->NodeAdd(Bstr(deepest), nullptr, nullptr));
+  EXPECT_RESULT(root->NodeAdd(Bstr(deepest + u"::n"), nullptr, nullptr), E_FAIL);
+  for (const std::u16string_view path : {u"", u"a::", u"n(-1)"}) {
+    EXPECT_RESULT(root->NodeAdd(Bstr(path), nullptr, nullptr), E_INVALIDARG);
+  }
+}
+
 TEST(CoXMLNode, AChildThatOutlivesItsPlaceHasNoParent) {
   ComPtr<IQNode> root = Node(u"<r><removed/><cleared><x/></cleared><orphan/></r>");
   const ComPtr<IQNode> children[] = {Child(root, u"removed"), Child(root, u"cleared::x"),
