@@ -52,7 +52,7 @@ std::u16string Unescape(std::string_view text) {
 std::optional<RegistryValue> ParseValue(std::string_view line) {
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos) return std::nullopt;
-  const std::u16string name = Unescape(line.substr(0, equals));
+  const std::u16string name = ValueNameOfLine(line);
   const std::string_view typed = line.substr(equals);
   if (typed.starts_with(kText)) return RegistryValue{name, Unescape(typed.substr(kText.size()))};
   if (typed.starts_with(kDword)) {
@@ -76,38 +76,55 @@ void AppendValue(const RegistryValue& value, std::string& out) {
   }
 }
 
+// Without the line break, of either system.
 std::string_view TakeLine(std::string_view& text) {
   std::string_view line = text.substr(0, text.find('\n'));
   text.remove_prefix(std::min(text.size(), line.size() + 1));
-  if (line.ends_with('\r')) line.remove_suffix(1);
+  while (line.ends_with('\r')) line.remove_suffix(1);
   return line;
+}
+
+// The file's own layout puts an empty line after each key.
+bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == line.npos; }
+
+void AppendLines(const std::vector<std::string>& lines, std::string& out) {
+  for (const std::string& line : lines) out.append(line).append("\n");
 }
 
 }  // namespace
 
-HiveKeys ParseHive(std::string_view text) {
-  HiveKeys keys;
+HiveContents ParseHive(std::string_view text) {
+  HiveContents hive;
   HiveKey* key = nullptr;
   while (!text.empty()) {
     const std::string_view line = TakeLine(text);
     if (line.starts_with('[') && line.ends_with(']')) {
       const std::u16string path = Unescape(line.substr(1, line.size() - 2));
-      key = &keys.try_emplace(FoldCase(path), HiveKey{path, {}}).first->second;
+      key = &hive.keys.try_emplace(FoldCase(path), HiveKey{path, {}, {}}).first->second;
     } else if (auto value = ParseValue(line); value && key) {
       key->values.push_back(std::move(*value));
+    } else if (!IsBlank(line)) {
+      (key ? key->unread_lines : hive.unread_lines).emplace_back(line);
     }
   }
-  return keys;
+  return hive;
 }
 
-std::string FormatHive(const HiveKeys& keys) {
+std::string FormatHive(const HiveContents& hive) {
   std::string text;
-  for (const auto& [folded_path, key] : keys) {
+  AppendLines(hive.unread_lines, text);
+  for (const auto& [folded_path, key] : hive.keys) {
     text.append("[").append(Escape(key.path)).append("]\n");
     for (const RegistryValue& value : key.values) AppendValue(value, text);
+    AppendLines(key.unread_lines, text);
     text += '\n';
   }
   return text;
+}
+
+std::u16string ValueNameOfLine(std::string_view line) {
+  const size_t equals = line.find('=');
+  return equals == std::string_view::npos ? std::u16string() : Unescape(line.substr(0, equals));
 }
 
 }  // namespace verdiq

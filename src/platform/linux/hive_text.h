@@ -20,6 +20,9 @@ namespace verdiq {
 struct HiveKey {
   std::u16string path;
   std::vector<RegistryValue> values;
+  // Lines of the key that are no value this program reads, such as another program's binary data
+  // or a person's note. They are written back as they stood, after the values.
+  std::vector<std::string> unread_lines;
 
   friend bool operator==(const HiveKey&, const HiveKey&) = default;
 };
@@ -27,8 +30,18 @@ struct HiveKey {
 // By path with the case folded. The keys above a listed one exist without being listed.
 using HiveKeys = std::map<std::u16string, HiveKey>;
 
-// Passes over lines that it cannot read, so that one bad edit does not cost the rest.
-HiveKeys ParseHive(std::string_view text);
-std::string FormatHive(const HiveKeys& keys);
+struct HiveContents {
+  std::vector<std::string> unread_lines;  // Those above the first key.
+  HiveKeys keys;
+
+  friend bool operator==(const HiveContents&, const HiveContents&) = default;
+};
+
+// Keeps the lines that it cannot read apart, so that one bad edit does not cost the rest.
+HiveContents ParseHive(std::string_view text);
+std::string FormatHive(const HiveContents& hive);
+
+// The name of the value that a line sets, whether or not its type is read: empty without "=".
+std::u16string ValueNameOfLine(std::string_view line);
 
 }  // namespace verdiq

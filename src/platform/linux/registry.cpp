@@ -45,13 +45,13 @@ std::u16string HiveFile(const fs::path& folder, Hive hive) {
 }
 
 // Readers take no lock: the file is only ever replaced whole.
-HRESULT LoadHive(const fs::path& folder, Hive hive, HiveKeys* keys) {
+HRESULT LoadHive(const fs::path& folder, Hive hive, HiveContents* contents) {
   if (folder.empty()) return S_OK;
   std::vector<uint8_t> bytes;
   const HRESULT result = ReadWholeFile(HiveFile(folder, hive), &bytes, kLargestHiveFile);
   if (result == kFileNotFound || result == kPathNotFound) return S_OK;
   RETURN_IF_FAILED(result);
-  *keys = ParseHive({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  *contents = ParseHive({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   return S_OK;
 }
 
@@ -89,13 +89,13 @@ void RemoveAbandonedDrafts(const fs::path& folder, Hive hive) {
 // S_FALSE when `edit` changes nothing; then nothing is locked or written.
 HRESULT EditHive(Hive hive, const auto& edit) {
   const fs::path folder = HiveFolder(hive);
-  HiveKeys keys;
+  HiveContents contents;
   const auto load_and_edit = [&] {
-    keys.clear();
-    RETURN_IF_FAILED(LoadHive(folder, hive, &keys));
-    const HiveKeys before = keys;
-    edit(keys);
-    return keys == before ? S_FALSE : S_OK;
+    contents = {};
+    RETURN_IF_FAILED(LoadHive(folder, hive, &contents));
+    const HiveContents before = contents;
+    edit(contents.keys);
+    return contents == before ? S_FALSE : S_OK;
   };
   if (const HRESULT changed = load_and_edit(); changed != S_OK) return changed;
 
@@ -103,12 +103,14 @@ HRESULT EditHive(Hive hive, const auto& edit) {
   RETURN_IF_FAILED(lock.Take(folder));
   RETURN_IF_FAILED(load_and_edit());
   RemoveAbandonedDrafts(folder, hive);
-  const std::string text = FormatHive(keys);
+  const std::string text = FormatHive(contents);
   if (text.size() > kLargestHiveFile) return kFileTooLarge;
   return WriteWholeFile(HiveFile(folder, hive), {BytesOf(text)});
 }
 
-void SetValues(std::span<const RegistryValue> values, std::vector<RegistryValue>& stored) {
+// A value set by name takes the place of one of a type that is not read.
+void SetValues(std::span<const RegistryValue> values, HiveKey& key) {
+  std::vector<RegistryValue>& stored = key.values;
   std::unordered_map<std::u16string, size_t> index;
   for (size_t i = 0; i < stored.size(); ++i) index[FoldCase(stored[i].name)] = i;
   for (const RegistryValue& value : values) {
@@ -116,6 +118,9 @@ void SetValues(std::span<const RegistryValue> values, std::vector<RegistryValue>
     const auto [entry, is_new] = index.try_emplace(FoldCase(value.name), stored.size());
     if (is_new) stored.push_back({value.name, {}});
     stored[entry->second].data = value.data;
+    std::erase_if(key.unread_lines, [&](const std::string& line) {
+      return FoldCase(ValueNameOfLine(line)) == entry->first;
+    });
   }
 }
 
@@ -123,8 +128,9 @@ void SetValues(std::span<const RegistryValue> values, std::vector<RegistryValue>
 
 HRESULT ReadRegistryKey(Hive hive, std::u16string_view path, std::vector<RegistryValue>* values) {
   values->clear();
-  HiveKeys keys;
-  RETURN_IF_FAILED(LoadHive(HiveFolder(hive), hive, &keys));
+  HiveContents contents;
+  RETURN_IF_FAILED(LoadHive(HiveFolder(hive), hive, &contents));
+  HiveKeys& keys = contents.keys;
   const std::u16string folded = FoldCase(path);
   if (const auto key = keys.find(folded); key != keys.end()) {
     *values = std::move(key->second.values);
@@ -138,8 +144,8 @@ HRESULT ReadRegistryKey(Hive hive, std::u16string_view path, std::vector<Registr
 HRESULT WriteRegistryKey(Hive hive, std::u16string_view path,
                          std::span<const RegistryValue> values) {
   RETURN_IF_FAILED(EditHive(hive, [&](HiveKeys& keys) {
-    const auto key = keys.try_emplace(FoldCase(path), HiveKey{std::u16string(path), {}}).first;
-    SetValues(values, key->second.values);
+    const auto key = keys.try_emplace(FoldCase(path), HiveKey{std::u16string(path), {}, {}}).first;
+    SetValues(values, key->second);
   }));
   return S_OK;
 }

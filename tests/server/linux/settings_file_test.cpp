@@ -1,0 +1,67 @@
+// The user's settings file as people and other programs write it.
+#include <cstdlib>
+
+#include "platform/registry.h"
+#include "server/built_module.h"
+#include "support/system.h"
+#include "support/temp_folder.h"
+
+namespace verdiq {
+namespace {
+
+constexpr const char* kVariable = "VERDIQ_REGISTRY_DIR";
+
+class SettingsFile : public testing::Test {
+ protected:
+  SettingsFile() { SetEnvironment(kVariable, folder_.Path()); }
+  ~SettingsFile() override { SetEnvironment(kVariable, usual_folder_); }
+
+  std::u16string File() const { return folder_ / u"user.registry"; }
+
+ private:
+  const std::string usual_folder_ = std::getenv(kVariable);
+  const TempFolder folder_;
+};
+
+size_t Occurrences(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(SettingsFile, KeepsTheLinesThatTheKeyerDoesNotRead) {
+  const std::vector<std::string_view> unread = {"; written by hand", "bin=binary:00ff", "a note",
+                                                "x=dword:twelve", "other=binary:01"};
+  WriteFileText(File(),
+                "; written by hand\n"
+                "[Software\\Vantrel\\Tesmora\\Verdiq]\r\n"
+                "bin=binary:00ff\r\n"
+                "detect.blocks=dword:20\n"
+                "a note\n"
+                "x=dword:twelve\n"
+                "\n"
+                "[Software\\Other]\n"
+                "other=binary:01\n");
+  for (int keyer = 0; keyer < 2; ++keyer) {
+    Bstr blocks;
+    const auto props = BuiltModule::Shared().Create<IQProps>(CLSID_Verdiq);
+    ASSERT_OK(props->PropsGet(Bstr(u"detect.blocks"), blocks.Put()));
+    EXPECT_EQ(blocks.View(), u"20");
+  }
+  const std::string text = ReadFileText(File());
+  EXPECT_EQ(Occurrences(text, "process.threads=dword:2"), 1u) << text;
+  for (const std::string_view line : unread) EXPECT_EQ(Occurrences(text, line), 1u) << line;
+
+  // A value set under the same name replaces the one that could not be read.
+  const RegistryValue replaced[] = {{u"bin", u"text"}, {u"x", uint32_t{12}}};
+  ASSERT_OK(WriteRegistryKey(Hive::kCurrentUser, u"software\\vantrel\\tesmora\\verdiq", replaced));
+  const std::string edited = ReadFileText(File());
+  EXPECT_EQ(Occurrences(edited, "bin=binary:00ff"), 0u);
+  EXPECT_EQ(Occurrences(edited, "x=dword:twelve"), 0u);
+  EXPECT_EQ(Occurrences(edited, "bin=text:text\n"), 1u) << edited;
+  EXPECT_EQ(Occurrences(edited, "a note\n"), 1u);
+  EXPECT_EQ(Occurrences(edited, "other=binary:01\n"), 1u);
+}
+
+}  // namespace
+}  // namespace verdiq
