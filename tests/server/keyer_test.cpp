@@ -249,5 +249,21 @@ TEST_F(KeyerTest, StoredSettingsWinAndTheOthersAreWrittenBack) {
   DeleteRegistryKey(Hive::kCurrentUser, kKey);
 }
 
+TEST_F(KeyerTest, ASettingWithATooLongNameIsPassedOver) {
+  constexpr std::u16string_view kKey = u"Software\\Vantrel\\Tesmora\\Verdiq";
+  DeleteRegistryKey(Hive::kCurrentUser, kKey);
+  const RegistryValue stored[] = {{std::u16string(600, u'a'), u"1"},
+                                  {u"detect.blocks", uint32_t{20}}};
+  ASSERT_OK(WriteRegistryKey(Hive::kCurrentUser, kKey, stored));
+
+  const TestKeyer keyer;
+  ComPtr<IQProps> alias;
+  ASSERT_OK(keyer.keyer->QueryInterface(IID_IQPropsAlias, alias.PutVoid()));
+  Bstr blocks;
+  EXPECT_OK(alias->PropsGet(Bstr(u"detect.blocks"), blocks.Put()));
+  EXPECT_EQ(blocks.View(), u"20");
+  DeleteRegistryKey(Hive::kCurrentUser, kKey);
+}
+
 }  // namespace
 }  // namespace verdiq

@@ -8,7 +8,7 @@
 namespace verdiq {
 namespace {
 
-// Reading ends at a longer name.
+// A value with a longer name is not read.
 constexpr DWORD kNameBufferLength = 520;
 
 struct KeyCloser {
@@ -76,10 +76,11 @@ HRESULT ReadRegistryKey(Hive hive, std::u16string_view path, std::vector<Registr
     wchar_t name[kNameBufferLength];
     DWORD length = kNameBufferLength;
     DWORD size = 0;
-    if (RegEnumValueW(key.get(), index, name, &length, nullptr, nullptr, nullptr, &size) !=
-        ERROR_SUCCESS) {
-      return S_OK;
-    }
+    const LSTATUS status =
+        RegEnumValueW(key.get(), index, name, &length, nullptr, nullptr, nullptr, &size);
+    // A name too long for the buffer is passed over; the values after it are still read.
+    if (status == ERROR_MORE_DATA) continue;
+    if (status != ERROR_SUCCESS) return S_OK;
     values->push_back(ReadValue(key.get(), name, size));
   }
 }
