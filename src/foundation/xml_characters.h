@@ -15,6 +15,11 @@ constexpr bool IsXmlSpace(char16_t c) { return c == u' ' || IsXmlEdgeSpace(c); }
 
 constexpr bool IsQuote(char16_t c) { return c == u'\'' || c == u'"'; }
 
+// A character that ends the name of an element.
+constexpr bool EndsXmlName(char16_t c) {
+  return IsXmlSpace(c) || std::u16string_view(u";,<>/\\=").find(c) != std::u16string_view::npos;
+}
+
 constexpr std::u16string_view TrimStart(std::u16string_view text, bool (*is_space)(char16_t)) {
   while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
   return text;

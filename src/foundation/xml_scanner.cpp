@@ -67,10 +67,7 @@ size_t FindTagEnd(std::u16string_view tag) {
 }
 
 std::u16string_view LeadingName(std::u16string_view text) {
-  const auto ends_name = [](char16_t c) {
-    return IsXmlSpace(c) || std::u16string_view(u";,<>/\\=").find(c) != kNone;
-  };
-  const auto* end = std::find_if(text.begin(), text.end(), ends_name);
+  const auto* end = std::find_if(text.begin(), text.end(), EndsXmlName);
   return text.substr(0, static_cast<size_t>(end - text.begin()));
 }
 

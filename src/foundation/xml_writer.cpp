@@ -1,8 +1,11 @@
 #include "foundation/xml_writer.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "foundation/prop_path.h"
+#include "foundation/xml_characters.h"
 #include "foundation/xml_entities.h"
 #include "platform/file.h"
 #include "platform/unicode.h"
@@ -56,7 +59,31 @@ void WriteXmlElement(const XMLNodeImpl& node, size_t level, std::u16string& out)
   out.append(u"</").append(name).append(u">");
 }
 
+bool ReadsBackAsElementName(std::u16string_view name) {
+  const auto breaks_tag = [](char16_t c) { return IsQuote(c) || EndsXmlName(c); };
+  return !name.empty() && std::ranges::none_of(name, breaks_tag) && !name.starts_with(u"![") &&
+         !name.starts_with(u"!--") && !name.starts_with(u'?') && !name.ends_with(u"--") &&
+         !EqualsIgnoreCase(name, u"br") && !EqualsIgnoreCase(name, u"tab");
+}
+
+// The name of an attribute runs up to white space or "=", and quotes and ">" end parts of a tag.
+bool ReadsBackAsAttributeName(std::u16string_view name) {
+  const auto breaks_tag = [](char16_t c) {
+    return c == u'=' || c == u'>' || IsQuote(c) || IsXmlSpace(c);
+  };
+  return !name.empty() && std::ranges::none_of(name, breaks_tag);
+}
+
 }  // namespace
+
+bool ReadsBackAsProperty(std::u16string_view path) {
+  const std::optional<PropPath> property = SplitPropPath(path);
+  const std::optional<PathComponents> nodes = property ? SplitPath(property->node) : std::nullopt;
+  return nodes && ReadsBackAsAttributeName(property->attribute) &&
+         std::ranges::all_of(*nodes, [](const PathComponent& component) {
+           return ReadsBackAsElementName(component.name);
+         });
+}
 
 std::u16string SerializeXml(const XMLNodePtr& node) {
   std::u16string text;

@@ -19,6 +19,11 @@ enum class XmlFileEncoding {
   kUtf16,  // Little-endian, without a byte order mark.
 };
 
+// Whether a property set at this path comes back at the same path when the tree is written and read
+// again. Names are written as they stand, so a name such as "a b" or "q=1" would be read as other
+// properties, and an element named "!--" as a comment.
+bool ReadsBackAsProperty(std::u16string_view path);
+
 // Replaces the file whole, or fails and leaves it as it was.
 HRESULT SaveXmlToFile(const XMLNodePtr& node, std::u16string_view path, XmlFileEncoding encoding);
 

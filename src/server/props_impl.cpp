@@ -58,7 +58,7 @@ HRESULT IQPropsImpl::SetProperty(std::u16string_view path, std::u16string_view v
     node->SetText(value);
     return S_OK;
   }
-  if (!SetPropString(root_, path, value)) return E_INVALIDARG;
+  if (!ReadsBackAsProperty(path) || !SetPropString(root_, path, value)) return E_INVALIDARG;
 
   // A property that has just turned into a node keeps its value as the node's text.
   const std::u16string_view owner_path = SplitPropPath(path)->node;

@@ -146,6 +146,28 @@ TEST_F(ObjectProps, OffersTheDescribedValuesAsOptions) {
   EXPECT_RESULT(props_->PropsOptionGet(Bstr(u"list"), nullptr, nullptr, nullptr), kFileNotFound);
 }
 
+TEST_F(ObjectProps, StoresOnlyNamesThatReadBackAsThemselves) {
+  const std::u16string_view readable[] = {u"a/b", u"a;b", u"<a", u"x::a--", u"x-y::a.b::c"};
+  for (const std::u16string_view name : readable) EXPECT_OK(Set(name, u"1"));
+  const std::u16string xml = Get(u"");
+  const std::u16string_view unreadable[] = {
+      u"with space", u"q=1",    u"tab\tname", u"it's",   u"say\"",  u"a>b",   u"a b::c", u"a'::c",
+      u"a/b::c",     u"a=b::c", u"!--c::v",   u"![x::v", u"?pi::v", u"br::v", u"TAB::v", u"a--::v"};
+  for (const std::u16string_view name : unreadable) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    EXPECT_RESULT(Set(name, u"2"), E_INVALIDARG);
+  }
+  EXPECT_EQ(Get(u""), xml);
+
+  const ComPtr<IQProps> reloaded = BuiltModule::Shared().Create<IQProps>(CLSID_QKey);
+  ASSERT_OK(reloaded->PropsSet(Bstr(u""), Bstr(xml)));
+  for (const std::u16string_view name : readable) {
+    Bstr value;
+    EXPECT_OK(reloaded->PropsGet(Bstr(name), value.Put())) << testing::PrintToString(name);
+    EXPECT_EQ(value.View(), u"1");
+  }
+}
+
 TEST_F(ObjectProps, AChildIndexIsPlainDecimalDigits) {
   EXPECT_OK(Set(u"n::key(1)::v", u"a"));
   EXPECT_OK(Set(u"n::key(01)::v", u"b"));
