@@ -20,12 +20,12 @@ std::u16string_view TakeUntil(std::u16string_view& text, IsEnd is_end) {
 
 void SkipSpace(std::u16string_view& text) { text = TrimStart(text, IsXmlSpace); }
 
+// A quoted value runs to its closing quote, or to the end of the text without one.
 std::u16string_view TakeValue(std::u16string_view& text) {
-  const char16_t quote = text.front();
-  if (!IsQuote(quote)) return TakeUntil(text, IsXmlSpace);
-  text.remove_prefix(1);
-  const std::u16string_view value = TakeUntil(text, [quote](char16_t c) { return c == quote; });
-  if (!text.empty()) text.remove_prefix(1);
+  if (!IsQuote(text.front())) return TakeUntil(text, IsXmlSpace);
+  const size_t close = std::min(FindClosingQuote(text, 0), text.size());
+  const std::u16string_view value = text.substr(1, close - 1);
+  text.remove_prefix(std::min(close + 1, text.size()));
   return value;
 }
 

@@ -1,6 +1,7 @@
 // The character classes that XML text and props lists share.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace verdiq {
@@ -18,6 +19,25 @@ constexpr bool IsQuote(char16_t c) { return c == u'\'' || c == u'"'; }
 // A character that ends the name of an element.
 constexpr bool EndsXmlName(char16_t c) {
   return IsXmlSpace(c) || std::u16string_view(u";,<>/\\=").find(c) != std::u16string_view::npos;
+}
+
+// Where the quotation that opens at `open` closes, or npos when it runs to the end of the text.
+constexpr size_t FindClosingQuote(std::u16string_view text, size_t open) {
+  return text.find(text[open], open + 1);
+}
+
+// The first `wanted` from `from` on that lies outside apostrophes and quotation marks, or npos. A
+// quotation that is never closed takes in the rest of the text.
+constexpr size_t FindOutsideQuotes(std::u16string_view text, char16_t wanted, size_t from = 0) {
+  for (size_t at = from; at < text.size(); ++at) {
+    if (IsQuote(text[at])) {
+      at = FindClosingQuote(text, at);
+      if (at == std::u16string_view::npos) break;
+    } else if (text[at] == wanted) {
+      return at;
+    }
+  }
+  return std::u16string_view::npos;
 }
 
 constexpr std::u16string_view TrimStart(std::u16string_view text, bool (*is_space)(char16_t)) {

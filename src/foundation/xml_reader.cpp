@@ -42,17 +42,7 @@ HRESULT ReadContent(OpenElement root, std::u16string_view text) {
 }
 
 bool HasOutsideQuotes(std::u16string_view text, char16_t wanted) {
-  char16_t open_quote = 0;
-  for (const char16_t c : text) {
-    if (open_quote) {
-      if (c == open_quote) open_quote = 0;
-    } else if (IsQuote(c)) {
-      open_quote = c;
-    } else if (c == wanted) {
-      return true;
-    }
-  }
-  return false;
+  return FindOutsideQuotes(text, wanted) != std::u16string_view::npos;
 }
 
 }  // namespace

@@ -55,13 +55,9 @@ std::u16string TakeTextBeforeTag(std::u16string_view& text) {
 // The position of the ">" that ends the tag. Without one, the last character stands in for it.
 size_t FindTagEnd(std::u16string_view tag) {
   constexpr size_t kShortestWithDashes = 4;
-  for (size_t at = 1; at < tag.size(); ++at) {
-    if (IsQuote(tag[at])) {
-      at = tag.find(tag[at], at + 1);
-      if (at == kNone) break;
-    } else if (tag[at] == u'>') {
-      if (at < kShortestWithDashes || !tag.substr(0, at).ends_with(u"--")) return at;
-    }
+  for (size_t at = FindOutsideQuotes(tag, u'>', 1); at != kNone;
+       at = FindOutsideQuotes(tag, u'>', at + 1)) {
+    if (at < kShortestWithDashes || !tag.substr(0, at).ends_with(u"--")) return at;
   }
   return tag.size() - 1;
 }
