@@ -78,6 +78,8 @@ HRESULT CCoQVFactory_I::AllocatePicture(const Q_VID_PROPS& props, ComPtr<IQFrame
 HRESULT CCoQVFactory_I::FramesCreate(const Q_VID_PROPS* video, int64_t picture, IQFrame** frame,
                                      BSTR props) noexcept {
   return HandOutAs<IQFrame_I>(frame, [&](IQFrame_I** made) {
+    // The caller's row bytes say how much memory each row has: more cannot be read from it.
+    if (video && HasShortRows(*video)) return kInvalidMedia;
     Q_AV_PROPS all = {};
     if (video) all.vidProps = NormalizedVidProps(*video);
     const int32_t size = VideoBufferSize(all.vidProps);
@@ -117,6 +119,7 @@ HRESULT CCoQVFactory_I::QVCreateFromBuffer(const Q_VID_PROPS* video, int32_t siz
   if (!frame) return E_POINTER;
   *frame = nullptr;
   if (!video || picture == 0 || size < 0) return E_INVALIDARG;
+  if (HasShortRows(*video)) return kInvalidMedia;
   ComPtr<CCoQFrame2> fresh;
   RETURN_IF_FAILED(CreateObject(&fresh, *this, *video));
   fresh->SharePicture(BorrowPictureMemory(owner, picture, size), owner);

@@ -1,4 +1,5 @@
 // The frame as a media sample buffer: the picture is the sample, and data items its properties.
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +12,8 @@ namespace verdiq {
 namespace {
 
 constexpr std::u16string_view kSampleProperties = u"NSS2";
+// The one length that stands for the whole picture again; every other is a count of bytes.
+constexpr uint32_t kWholePictureLength = UINT32_MAX;
 
 HRESULT CopyItemOut(const DataItem& item, void* target, uint32_t room) {
   if (item.bytes().size() > room) return E_OUTOFMEMORY;
@@ -24,10 +27,13 @@ HRESULT CCoQFrame2::GetLength(uint32_t* length) noexcept {
 }
 
 HRESULT CCoQFrame2::SetLength(uint32_t length) noexcept {
-  const auto signed_length = static_cast<int32_t>(length);
   const ExclusiveGuard guard(frame_lock_);
-  if (signed_length > picture_.size) return E_OUTOFMEMORY;
-  sample_length_ = signed_length;
+  if (length == kWholePictureLength) {
+    sample_length_ = -1;
+    return S_OK;
+  }
+  if (std::cmp_greater(length, picture_.size)) return E_OUTOFMEMORY;
+  sample_length_ = static_cast<int32_t>(length);
   return S_OK;
 }
 

@@ -86,6 +86,10 @@ Q_VID_PROPS NormalizedVidProps(Q_VID_PROPS props) {
   return props;
 }
 
+bool HasShortRows(const Q_VID_PROPS& props) {
+  return props.nRowBytes > 0 && NormalizedVidProps(props).nRowBytes > props.nRowBytes;
+}
+
 Q_VID_PROPS WithCompleteLayout(Q_VID_PROPS props) {
   const Q_VID_PROPS complete = NormalizedVidProps(props);
   props.fccType = complete.fccType;

@@ -16,6 +16,10 @@ eQVideoFormat NormalizeVidProps(Q_VID_PROPS& props, bool fill = false);
 // A copy completed by `NormalizeVidProps`.
 Q_VID_PROPS NormalizedVidProps(Q_VID_PROPS props);
 
+// Whether the props give row bytes that are too short for a row of their width. Completing them
+// would raise the row bytes, and the picture would be read beyond the memory that they describe.
+bool HasShortRows(const Q_VID_PROPS& props);
+
 // The props as the picture's memory is addressed, with nothing else changed.
 Q_VID_PROPS WithCompleteLayout(Q_VID_PROPS props);
 

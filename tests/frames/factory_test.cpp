@@ -98,6 +98,38 @@ TEST_F(Factory, ReportsCallerBytesThatEndTooSoon) {
   EXPECT_EQ(TestFrame(frame).Info().audio_samples, 63);
 }
 
+TEST_F(Factory, ReadsNoMoreOfTheCallersPictureThanItsRowBytesDescribe) {
+  Q_VID_PROPS pal = {};
+  pal.eVideoFormat = eQVF_PAL;
+  pal.nRowBytes = 1438;
+  const Q_VID_PROPS short_rows[] = {
+      CustomProps(eQFCC_UYVY, 13, 5, 26),  // 28 bytes a row once rounded up.
+      CustomProps(eQFCC_ARGB32, 10, 4, 36),
+      pal,
+  };
+  for (const Q_VID_PROPS& video : short_rows) {
+    SCOPED_TRACE(video.nRowBytes);
+    // As much memory as the props describe, and then a fence.
+    const int32_t described = video.nRowBytes * (video.nHeight ? video.nHeight : 576);
+    const FencedMemory memory(described);
+    const int64_t address = ToAddress(memory.Data());
+    ComPtr<IQFrame> frame;
+    ComPtr<IQVFrame> qv;
+    EXPECT_RESULT(factory_->FramesCreate(&video, address, frame.Put(), nullptr), kInvalidMedia);
+    EXPECT_RESULT(qv_factory_->QVCreateFromBuffer(&video, described, address, nullptr, qv.Put()),
+                  kInvalidMedia);
+    EXPECT_FALSE(frame);
+    EXPECT_FALSE(qv);
+  }
+
+  // Without row bytes they come from the width.
+  const FencedMemory memory(140);
+  const Q_VID_PROPS derived = CustomProps(eQFCC_UYVY, 13, 5);
+  ComPtr<IQFrame> frame;
+  ASSERT_OK(factory_->FramesCreate(&derived, ToAddress(memory.Data()), frame.Put(), nullptr));
+  EXPECT_EQ(TestFrame(frame).VideoProps().nRowBytes, 28);
+}
+
 TEST_F(Factory, AFrameOverCallerMemoryCopiesNothingAndKeepsItsOwner) {
   const ReferencePicture picture(eQFCC_RGB32, 4, 4, Coordinates);
   const TestFrame owner = MakeEmptyFrame(*factory_);

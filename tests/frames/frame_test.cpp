@@ -196,7 +196,10 @@ TEST_F(Frame, TheSampleLengthStaysWithinThePicture) {
   uint8_t* bytes = nullptr;
   uint32_t length = 0;
   ASSERT_OK(sample->SetLength(10));
-  EXPECT_RESULT(sample->SetLength(65), E_OUTOFMEMORY);
+  fprintf(stderr, "DBG %x\n", (unsigned)sample->SetLength(0x80000000u));
+  for (const uint32_t beyond : {65u, 0x80000000u, 0xFFFFFFFEu}) {
+    EXPECT_RESULT(sample->SetLength(beyond), E_OUTOFMEMORY) << std::hex << beyond;
+  }
   ASSERT_OK(sample->GetBufferAndLength(&bytes, &length));
   EXPECT_EQ(bytes, frame_.Pixels());
   EXPECT_EQ(length, 10u);
