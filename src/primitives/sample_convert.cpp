@@ -65,8 +65,10 @@ void ReadSamples(SampleFormat format, const uint8_t* first, size_t step,
       return Gather<int32_t>(first, step, channel,
                              [](int32_t x) { return ToSample<int16_t>(x * 0x1p-16); });
     case SampleFormat::kFloat:
-      return Gather<float>(first, step, channel,
-                           [](float x) { return ToSample<int16_t>(x * 0x1p15); });
+      // The inverse of the way up, so that 16-bit samples come back from float as they were.
+      return Gather<float>(first, step, channel, [](float x) {
+        return static_cast<int16_t>(FloatToCentred(x, INT16_MAX));
+      });
   }
 }
 
