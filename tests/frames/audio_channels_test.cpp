@@ -183,6 +183,32 @@ TEST_F(AudioChannels, IntegerSamplesComeBackFromFloatAsTheyWere) {
   EXPECT_EQ(AudioOf<Floats>(frame), (Floats{0.5f / 32767.5f, 1.0f}));
 }
 
+TEST_F(AudioChannels, DeepSamplesThatAreOnlyMovedKeepEveryBit) {
+  using Ints = std::vector<int32_t>;
+  constexpr int32_t kDeep = 0x12345679;  // More bits than a float holds.
+  const Ints stereo = {kDeep, -kDeep, 7, INT32_MIN, INT32_MAX, 1};
+  const Ints swapped = {-kDeep, kDeep, INT32_MIN, 7, 1, INT32_MAX};
+
+  const TestFrame source = Make(AudioProps(2, 32), stereo);
+  const TestFrame copy = MakeEmptyFrame(*factory_);
+  ASSERT_OK(source.qv->QVAudioCopyTo(Bstr(u"1,0"), copy.qv.Get()));
+  EXPECT_EQ(AudioOf<Ints>(copy), swapped);
+
+  ASSERT_OK(Adapt(source, {}, u"1,0"));
+  EXPECT_EQ(AudioOf<Ints>(source), swapped);
+
+  // Channel 2 is the only one that the mix to three leaves alone.
+  const TestFrame four = Make(AudioProps(4, 32), Ints{1 << 20, 2 << 20, kDeep, 3 << 20});
+  ASSERT_OK(Adapt(four, AudioProps(3, 32)));
+  EXPECT_EQ(AudioOf<Ints>(four), (Ints{4 << 20, 5 << 20, kDeep}));
+
+  // Only the edited sample goes through float; channel 1 was never fetched.
+  const TestFrame edited = Make(AudioProps(2, 32), stereo);
+  Channel<float>(edited, 0)[1] = 0.5f;
+  ASSERT_OK(edited.qv->QVAudioChannelsCommit());
+  EXPECT_EQ(AudioOf<Ints>(edited), (Ints{kDeep, -kDeep, 1 << 30, INT32_MIN, INT32_MAX, 1}));
+}
+
 TEST_F(AudioChannels, OtherWidthsAreCarriedButNeverConverted) {
   const Bytes bytes = {1, 2, 3, 4, 5, 6, 7, 8};
   for (const int32_t bits : {8, -16}) {
