@@ -6,6 +6,7 @@
 #include "audio/interleave.h"
 #include "pixels/audio_props.h"
 #include "platform/result.h"
+#include "primitives/sample_rounding.h"
 #include "primitives/signal_kernels.h"
 
 namespace verdiq {
@@ -13,8 +14,7 @@ namespace {
 
 // Between the two planar forms, 1.0 is 32768.
 void ConvertChannel(std::span<const float> from, std::span<int16_t> to) {
-  ReadSamples(SampleFormat::kFloat, reinterpret_cast<const uint8_t*>(from.data()), sizeof(float),
-              to);
+  std::ranges::transform(from, to.begin(), [](float x) { return ToSample<int16_t>(x * 0x1p15); });
 }
 
 void ConvertChannel(std::span<const int16_t> from, std::span<float> to) {

@@ -72,4 +72,28 @@ void AudioJoinChannels(const QChannelsBuffer& channels, AudioView target) {
   }
 }
 
+void AudioJoinChannels(const QChannelsBuffer& channels, ConstAudioView source,
+                       std::span<const int32_t> origins, AudioView target) {
+  // Every other format goes to its planar form and back unchanged.
+  const auto is_int32 = [](const Q_AUD_PROPS& props) {
+    return SampleFormatOf(props.nBitsPerSample) == SampleFormat::kInt32;
+  };
+  const bool may_keep =
+      channels.Form() == PlanarForm::kFloat && is_int32(source.props) && is_int32(target.props);
+  const size_t samples = std::min(channels.SampleCount(), target.Samples());
+  for (int index = 0; index < channels.ChannelCount(); ++index) {
+    const auto slot = static_cast<size_t>(index);
+    const int32_t origin = slot < origins.size() ? origins[slot] : -1;
+    if (!may_keep || samples == 0 || origin < 0 || origin >= source.props.nChannels ||
+        index >= target.props.nChannels || source.Samples() < samples) {
+      AudioJoinChannel(channels, index, target);
+      continue;
+    }
+    WriteInt32SamplesKeeping(
+        channels.Channel<float>(index).first(samples),
+        &source.bytes[ChannelOffset(source.props, origin)], AudioSize(source.props, 1),
+        &target.bytes[ChannelOffset(target.props, index)], AudioSize(target.props, 1));
+  }
+}
+
 }  // namespace verdiq

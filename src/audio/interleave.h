@@ -1,6 +1,7 @@
 // Splits interleaved audio into channels and joins them again.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -26,5 +27,12 @@ HRESULT AudioSplitChannels(ConstAudioView audio, QChannelsBuffer* channels);
 // channels that both sides have.
 void AudioJoinChannel(const QChannelsBuffer& channels, int index, AudioView target);
 void AudioJoinChannels(const QChannelsBuffer& channels, AudioView target);
+
+// The same for channels that were split from `source`, channel i from its channel `origins[i]`. A
+// sample that still reads as the one that it came from is written as that one, so 32-bit integer
+// samples that were only moved, reordered or left alone keep the bits that a float cannot hold.
+// `source` must not overlap `target`.
+void AudioJoinChannels(const QChannelsBuffer& channels, ConstAudioView source,
+                       std::span<const int32_t> origins, AudioView target);
 
 }  // namespace verdiq

@@ -217,8 +217,10 @@ class CCoQFrame2 : public ComObject<IQFrame_I, IQVFrame, INSSBuffer3, IPictureMe
   // Replaces the bytes and drops all that was derived from the old ones but the levels.
   void SetAudio(Bytes audio);
   AudioView Audio() { return {props_.audProps, FrameAudio()}; }
-  // Makes `channels` the audio, in the format of `props`, and meters them.
-  HRESULT StoreChannels(const QChannelsBuffer& channels, const Q_AUD_PROPS& props);
+  // Makes `channels` the audio, in the format of `props`, and meters them. Channel i came from
+  // channel `origins[i]` of the audio before.
+  HRESULT StoreChannels(const QChannelsBuffer& channels, std::span<const int32_t> origins,
+                        const Q_AUD_PROPS& props);
   // The audio side of QVAVPropsSet. After a failure the audio is as it was.
   HRESULT ApplyAudioProps(const Q_AUD_PROPS& requested, BSTR channel_list);
   HRESULT ConvertAudio(const Q_AUD_PROPS& requested, std::u16string_view channel_list);

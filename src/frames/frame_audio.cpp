@@ -1,5 +1,7 @@
 // The frame's audio as channels: editing, picking, converting and metering them.
+#include <numeric>
 #include <utility>
+#include <vector>
 
 #include "audio/down_mix.h"
 #include "audio/interleave.h"
@@ -11,12 +13,14 @@
 namespace verdiq {
 namespace {
 
-HRESULT JoinIntoBytes(const QChannelsBuffer& channels, const Q_AUD_PROPS& props, Bytes* audio) {
+// Channel i of `channels` came from channel `origins[i]` of `source`.
+HRESULT JoinIntoBytes(const QChannelsBuffer& channels, ConstAudioView source,
+                      std::span<const int32_t> origins, const Q_AUD_PROPS& props, Bytes* audio) {
   RETURN_IF_FAILED(CheckConvertible(props));
   const size_t size = AudioSize(props, channels.SampleCount());
   if (size > INT32_MAX) return E_OUTOFMEMORY;
   audio->resize(size);
-  AudioJoinChannels(channels, {props, *audio});
+  AudioJoinChannels(channels, source, origins, {props, *audio});
   return S_OK;
 }
 
@@ -26,8 +30,10 @@ HRESULT PickChannels(ConstAudioView audio, std::u16string_view channel_list, Q_A
   QChannelsBuffer channels;
   RETURN_IF_FAILED(
       AudioSplitChannels(audio, channel_list, PlanarFormOf(audio.props.nBitsPerSample), &channels));
+  std::vector<int32_t> origins;
+  RETURN_IF_FAILED(ParseChannelList(audio.props, channel_list, &origins));
   props->nChannels = channels.ChannelCount();
-  return JoinIntoBytes(channels, *props, picked);
+  return JoinIntoBytes(channels, audio, origins, *props, picked);
 }
 
 // A request for float samples alone converts nothing: bits below 1 also stand for "as they are".
@@ -38,11 +44,14 @@ bool ChangesSamples(const Q_AUD_PROPS& from, const Q_AUD_PROPS& to) {
 
 }  // namespace
 
-HRESULT CCoQFrame2::StoreChannels(const QChannelsBuffer& channels, const Q_AUD_PROPS& props) {
+HRESULT CCoQFrame2::StoreChannels(const QChannelsBuffer& channels, std::span<const int32_t> origins,
+                                  const Q_AUD_PROPS& props) {
   // Metered first, as that can fail too.
   Q_ANC_DATA levels = props_.ancData;
   RefreshLoudness(channels, props.nSamplesPerSec, &levels);
-  RETURN_IF_FAILED(JoinIntoBytes(channels, props, &audio_));
+  Bytes joined;
+  RETURN_IF_FAILED(JoinIntoBytes(channels, Audio(), origins, props, &joined));
+  audio_ = std::move(joined);
   imported_audio_ = Bytes();
   props_.audProps = props;
   props_.ancData = levels;
@@ -76,8 +85,11 @@ HRESULT CCoQFrame2::QVAudioChannelsCommit() noexcept {
         channels_.Form() != PlanarFormOf(props.nBitsPerSample)) {
       return kChannelSizeMismatch;
     }
+    // Channel i came from channel i; those added since have no origin.
+    std::vector<int32_t> origins(static_cast<size_t>(channels_.ChannelCount()));
+    std::iota(origins.begin(), origins.end(), 0);
     props.nChannels = channels_.ChannelCount();
-    return StoreChannels(channels_, props);
+    return StoreChannels(channels_, origins, props);
   });
 }
 
@@ -150,8 +162,10 @@ HRESULT CCoQFrame2::ConvertAudio(const Q_AUD_PROPS& requested, std::u16string_vi
   QChannelsBuffer channels;
   RETURN_IF_FAILED(
       AudioSplitChannels(Audio(), channel_list, PlanarFormOf(requested.nBitsPerSample), &channels));
+  std::vector<int32_t> origins;
+  RETURN_IF_FAILED(ParseChannelList(props, channel_list, &origins));
   AudioMixChannels(channels, requested.nChannels);
-  RETURN_IF_FAILED(StoreChannels(channels, requested));
+  RETURN_IF_FAILED(StoreChannels(channels, origins, requested));
   channels_ = std::move(channels);
   return S_OK;
 }

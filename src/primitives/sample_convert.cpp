@@ -33,6 +33,8 @@ int32_t FloatToCentred(float value, int32_t max) {
 }
 
 constexpr auto kUnchanged = [](auto sample) { return sample; };
+constexpr auto kInt32ToFloat = [](int32_t x) { return ToSample<float>(x * 0x1p-31); };
+constexpr auto kFloatToInt32 = [](float x) { return ToSample<int32_t>(x * 0x1p31); };
 
 template <typename Stored, typename Sample, typename Convert>
 void Gather(const uint8_t* first, size_t step, std::span<Sample> channel, Convert convert) {
@@ -65,8 +67,10 @@ void ReadSamples(SampleFormat format, const uint8_t* first, size_t step,
       return Gather<int32_t>(first, step, channel,
                              [](int32_t x) { return ToSample<int16_t>(x * 0x1p-16); });
     case SampleFormat::kFloat:
-      return Gather<float>(first, step, channel,
-                           [](float x) { return ToSample<int16_t>(x * 0x1p15); });
+      // The inverse of the way up, so that 16-bit samples come back from float as they were.
+      return Gather<float>(first, step, channel, [](float x) {
+        return static_cast<int16_t>(FloatToCentred(x, INT16_MAX));
+      });
   }
 }
 
@@ -79,8 +83,7 @@ void ReadSamples(SampleFormat format, const uint8_t* first, size_t step, std::sp
       return Gather<Int24>(first, step, channel,
                            [](Int24 x) { return CentredToFloat(x.value(), kInt24Max); });
     case SampleFormat::kInt32:
-      return Gather<int32_t>(first, step, channel,
-                             [](int32_t x) { return ToSample<float>(x * 0x1p-31); });
+      return Gather<int32_t>(first, step, channel, kInt32ToFloat);
     case SampleFormat::kFloat:
       return Gather<float>(first, step, channel, kUnchanged);
   }
@@ -110,10 +113,19 @@ void WriteSamples(std::span<const float> channel, SampleFormat format, uint8_t* 
       return Scatter<Int24>(channel, first, step,
                             [](float x) { return Int24::From(FloatToCentred(x, kInt24Max)); });
     case SampleFormat::kInt32:
-      return Scatter<int32_t>(channel, first, step,
-                              [](float x) { return ToSample<int32_t>(x * 0x1p31); });
+      return Scatter<int32_t>(channel, first, step, kFloatToInt32);
     case SampleFormat::kFloat:
       return Scatter<float>(channel, first, step, kUnchanged);
+  }
+}
+
+void WriteInt32SamplesKeeping(std::span<const float> channel, const uint8_t* original,
+                              size_t original_step, uint8_t* first, size_t step) {
+  for (size_t i = 0; i < channel.size(); ++i) {
+    int32_t stored = 0;
+    std::memcpy(&stored, original + i * original_step, sizeof stored);
+    if (kInt32ToFloat(stored) != channel[i]) stored = kFloatToInt32(channel[i]);
+    std::memcpy(first + i * step, &stored, sizeof stored);
   }
 }
 

@@ -23,14 +23,16 @@ HRESULT LoadFrameFromFile(std::u16string_view path, ComPtr<IQFrame>* frame) {
   return factory ? factory->FramesCreateFromFile(Bstr(path), frame->Put(), nullptr) : E_UNEXPECTED;
 }
 
+// Props are only a label: the size is taken from a frame whose picture was found whole, so that
+// one that claims more than it holds cannot make us allocate for what it claims.
 Q_VID_PROPS BackgroundProps(IQFrame* like) {
-  Q_AV_PROPS props{};
-  if (!like || FAILED(like->FrameAVPropsGet(&props))) {
-    props.vidProps = {};
-    props.vidProps.eVideoFormat = eQVF_HD1080_60i;
-    NormalizeVidProps(props.vidProps, true);
+  FramePicture picture;
+  if (!like || FAILED(GetFramePicture(like, PictureAccess::kRead, &picture))) {
+    picture.props = {};
+    picture.props.eVideoFormat = eQVF_HD1080_60i;
+    NormalizeVidProps(picture.props, true);
   }
-  return VidPropsInFormat(props.vidProps, eQFCC_RGB32);
+  return VidPropsInFormat(picture.props, eQFCC_RGB32);
 }
 
 void DrawChecker(Plane picture) {

@@ -1,6 +1,7 @@
 #include "server/key_xml.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/props.h"
 #include "keying/key_adjust.h"
@@ -78,9 +79,12 @@ void WriteAdjust(CK_ADJUST adjust, const XMLNodePtr& node) {
   }
 }
 
+// A value that is not finite counts as absent, as the sliders refuse one: it would turn into
+// nonsense fields at the next edit.
 void ReadAdjust(const XMLNodePtr& node, CK_ADJUST& adjust) {
   const auto read = [&](std::u16string_view path, double& value) {
-    value = GetPropDouble(node, path, value);
+    const double stored = GetPropDouble(node, path, value);
+    if (std::isfinite(stored)) value = stored;
   };
   for (const auto& [path, slider] : kAdjustFields) read(path, *FindAdjustField(adjust, slider));
   read(kSharedRamp, adjust.dblTransparent);

@@ -144,7 +144,7 @@ TEST_F(AudioChannels, NewPropsConvertTheSamplesButOnlyRelabelTheRate) {
   ASSERT_OK(Adapt(frame, AudioProps(2, kFloatBits), u"2"));
   EXPECT_EQ(AudioOf<Floats>(frame), (Floats{29.5f / 32767.5f, 0}));
   ASSERT_OK(Adapt(frame, AudioProps(2)));
-  EXPECT_EQ(AudioOf(frame), (Shorts{30, 0}));
+  EXPECT_EQ(AudioOf(frame), (Shorts{29, 0}));
 
   ASSERT_OK(Adapt(frame, AudioProps(-1)));
   EXPECT_EQ(AudioOf(frame), Shorts{});
@@ -152,6 +152,61 @@ TEST_F(AudioChannels, NewPropsConvertTheSamplesButOnlyRelabelTheRate) {
   ASSERT_OK(Adapt(frame, AudioProps(8, 24)));
   EXPECT_EQ(PropsOf(frame).nChannels, 8);
   EXPECT_RESULT(Adapt(frame, AudioProps(129)), E_INVALIDARG);
+}
+
+TEST_F(AudioChannels, IntegerSamplesComeBackFromFloatAsTheyWere) {
+  const std::vector<int32_t> values = {0, 1, 100, 16384, -1, -2, -32768, 32767};
+  Shorts shorts(values.begin(), values.end());
+  // 24-bit samples are three little-endian bytes; these reach past 16 bits.
+  Bytes packed;
+  for (const int32_t value : values) {
+    for (const int32_t wide : {value, value * 256 + 255 * (value & 1)}) {
+      for (const int shift : {0, 8, 16}) packed.push_back(static_cast<uint8_t>(wide >> shift));
+    }
+  }
+  // Float is asked for with a list: bits below 1 alone keep the samples as they are.
+  for (const char16_t* list : {u"0,1", u"1,0"}) {
+    SCOPED_TRACE(list[0] == u'0' ? "in order" : "swapped");
+    const TestFrame narrow = Make(AudioProps(2), shorts);
+    ASSERT_OK(Adapt(narrow, AudioProps(2, kFloatBits), list));
+    ASSERT_OK(Adapt(narrow, AudioProps(2, 16), list));
+    EXPECT_EQ(AudioOf(narrow), shorts);
+
+    const TestFrame wide = Make(AudioProps(2, 24), packed);
+    ASSERT_OK(Adapt(wide, AudioProps(2, kFloatBits), list));
+    ASSERT_OK(Adapt(wide, AudioProps(2, 24), list));
+    EXPECT_EQ(AudioOf<Bytes>(wide), packed);
+  }
+  // The float side is as before: the integer range centred on full scale.
+  const TestFrame frame = Make(AudioProps(1), Shorts{0, 32767});
+  ASSERT_OK(Adapt(frame, AudioProps(1, kFloatBits), u"0"));
+  EXPECT_EQ(AudioOf<Floats>(frame), (Floats{0.5f / 32767.5f, 1.0f}));
+}
+
+TEST_F(AudioChannels, DeepSamplesThatAreOnlyMovedKeepEveryBit) {
+  using Ints = std::vector<int32_t>;
+  constexpr int32_t kDeep = 0x12345679;  // More bits than a float holds.
+  const Ints stereo = {kDeep, -kDeep, 7, INT32_MIN, INT32_MAX, 1};
+  const Ints swapped = {-kDeep, kDeep, INT32_MIN, 7, 1, INT32_MAX};
+
+  const TestFrame source = Make(AudioProps(2, 32), stereo);
+  const TestFrame copy = MakeEmptyFrame(*factory_);
+  ASSERT_OK(source.qv->QVAudioCopyTo(Bstr(u"1,0"), copy.qv.Get()));
+  EXPECT_EQ(AudioOf<Ints>(copy), swapped);
+
+  ASSERT_OK(Adapt(source, {}, u"1,0"));
+  EXPECT_EQ(AudioOf<Ints>(source), swapped);
+
+  // Channel 2 is the only one that the mix to three leaves alone.
+  const TestFrame four = Make(AudioProps(4, 32), Ints{1 << 20, 2 << 20, kDeep, 3 << 20});
+  ASSERT_OK(Adapt(four, AudioProps(3, 32)));
+  EXPECT_EQ(AudioOf<Ints>(four), (Ints{4 << 20, 5 << 20, kDeep}));
+
+  // Only the edited sample goes through float; channel 1 was never fetched.
+  const TestFrame edited = Make(AudioProps(2, 32), stereo);
+  Channel<float>(edited, 0)[1] = 0.5f;
+  ASSERT_OK(edited.qv->QVAudioChannelsCommit());
+  EXPECT_EQ(AudioOf<Ints>(edited), (Ints{kDeep, -kDeep, 1 << 30, INT32_MIN, INT32_MAX, 1}));
 }
 
 TEST_F(AudioChannels, OtherWidthsAreCarriedButNeverConverted) {

@@ -38,8 +38,8 @@ TEST(SampleConvert, NarrowingTo16BitsRoundsTiesToEvenAndSaturates) {
             (Shorts{32767, -32768, 0, 2, 1, 0, -2}));
   EXPECT_EQ(Read<Shorts>(kInt32, {INT32_MAX, INT32_MIN, 32768, 98304, 32769, -98304}),
             (Shorts{32767, -32768, 0, 2, 1, -2}));
-  EXPECT_EQ(Read<Shorts>(kFloat, Floats{1, -1, 0.5f, 0x1p-16f, 0x3p-16f, INFINITY, -9, NAN}),
-            (Shorts{32767, -32768, 16384, 0, 2, 32767, -32768, 0}));
+  EXPECT_EQ(Read<Shorts>(kFloat, Floats{1, -1, 0.5f, 1.5f, INFINITY, -9, NAN}),
+            (Shorts{32767, -32768, 16383, 32767, 32767, -32768, 0}));
 }
 
 TEST(SampleConvert, IntegerLimitsBecomeFullScaleFloats) {
@@ -73,6 +73,11 @@ TEST(SampleConvert, IntegersSurviveTheWayThroughFloat) {
     std::iota(values.begin(), values.end(), run.first);
     EXPECT_TRUE(Write(Read<Floats>(run.format, values), run.format) == values) << run.first;
   }
+  // And from float channels taken for 16-bit ones.
+  Ints values(65536);
+  std::iota(values.begin(), values.end(), -32768);
+  const Shorts shorts(values.begin(), values.end());
+  EXPECT_TRUE(Read<Shorts>(kFloat, Read<Floats>(kInt16, values)) == shorts);
 }
 
 }  // namespace

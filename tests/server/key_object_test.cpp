@@ -276,5 +276,24 @@ TEST_F(KeyObjectTest, PreviewsLieUprightOverEachKindOfBackground) {
   }
 }
 
+TEST_F(KeyObjectTest, ABackgroundTakesNoSizeFromPropsThatNoPictureBacks) {
+  const TestFrame liar = Paint(Solid(kGreen), 8, 8);
+  Q_VID_PROPS claimed = liar.VideoProps();
+  claimed.nWidth = 10800;
+  claimed.nHeight = 10000;
+  claimed.nRowBytes = 4 * claimed.nWidth;
+  liar.SetVideoProps(claimed);
+  ComPtr<IQFrame> refused;
+  ASSERT_RESULT(keyer_.Receive(liar.Get(), &refused), kInvalidMedia);
+
+  // The background is that of a keyer without an input, under a sample of its own.
+  ComPtr<IUnknown> background;
+  ASSERT_OK(keyer_.Edit(Paint(Patches))->KeyFrameGet(nullptr, background.Put()));
+  ASSERT_TRUE(background);
+  const Q_VID_PROPS props = TestFrame(background).VideoProps();
+  EXPECT_EQ(props.nWidth, 1920);
+  EXPECT_EQ(std::abs(props.nHeight), 1080);
+}
+
 }  // namespace
 }  // namespace verdiq

@@ -100,5 +100,26 @@ TEST_F(KeyXmlTest, AKeySavedLoadedOpenedAndSetAgainKeysTheSameBytes) {
   EXPECT_EQ(other.Keyed(scene).Picture().bytes, keyer.Keyed(scene).Picture().bytes);
 }
 
+TEST_F(KeyXmlTest, AnAdjustmentThatIsNotFiniteReadsAsAbsent) {
+  const std::u16string_view head =
+      u"<m_config type='2' keys='1' edges_smooth='5'><key smooth='51'/>";
+  const TestKeyer derived;
+  derived.Load(std::u16string(head) + u"<adjust/></m_config>");
+  const TestKeyer keyer;
+  keyer.Load(std::u16string(head) +
+             u"<adjust power='nan' smooth='-inf' colors='1e400' transparent='INF'/></m_config>");
+  EXPECT_EQ(RecordBytes(AdjustOf(keyer)), RecordBytes(AdjustOf(derived)));
+  EXPECT_EQ(keyer.Save(), derived.Save());
+
+  // The next edit builds on the loaded key.
+  const ComPtr<IQKey> editor = keyer.Edit(Paint(Solid(kGreen)), u"background=none");
+  ComPtr<IUnknown> preview;
+  ASSERT_OK(editor->KeyAdjustSet(eCKA_MinTransparent, 0.2, preview.Put()));
+  CHROMA_KEY_RAW key{};
+  ASSERT_OK(editor->KeyRawGet(&key, nullptr));
+  EXPECT_EQ(key.arrKeys[0].nSmoothRange, 51);
+  EXPECT_EQ(key.nEdgesSmooth, 5);
+}
+
 }  // namespace
 }  // namespace verdiq
