@@ -31,8 +31,7 @@ HRESULT CropPicture(ConstPicture& picture, const Margins& margins, PictureScratc
   RETURN_IF_FAILED(BringToFormat(picture.view, working, memory));
   const double pixel_aspect = PixelAspectRatio(picture.props);
   picture = CutPicture(picture, rect);
-  SetAspect(picture.props, std::max(std::llround(pixel_aspect * picture.view.width), 1LL),
-            picture.view.height);
+  SetAspect(picture.props, std::llround(pixel_aspect * picture.view.width), picture.view.height);
   return S_OK;
 }
 

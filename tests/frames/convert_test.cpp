@@ -199,6 +199,35 @@ TEST_F(FrameConversion, BarsAndCropLandOnTheirRows) {
   }
 }
 
+TEST_F(FrameConversion, ACutKeepsTheShapeOfItsPixelsInEitherRowOrder) {
+  const RECT rect = {10, 10, 50, 60};
+  for (const auto& [format, height] :
+       {std::pair(eQFCC_ARGB32, 100), std::pair(eQFCC_ARGB32, -100), std::pair(eQFCC_UYVY, 100)}) {
+    SCOPED_TRACE(testing::Message() << FormatName(format) << " " << height);
+    Q_VID_PROPS props = Video(format, 64, height);
+    props.nAspectX = 16;
+    props.nAspectY = 9;
+    ComPtr<IQFrame> cut;
+    ASSERT_OK(Frame(props, Solid(kRed))->FrameCut(0, &rect, cut.Put()));
+    const Q_VID_PROPS shape = TestFrame(cut).VideoProps();
+    EXPECT_EQ(std::pair(int{shape.nAspectX}, int{shape.nAspectY}), std::pair(111, 50));
+    // 40 pixels of 25:9 by 50 rows, letterboxed into square pixels.
+    const ReferencePicture result = Converted(cut, Video(eQFCC_ARGB32, 100, -100));
+    for (int y = 0; y < 100; ++y) {
+      EXPECT_NEAR(result.At(50, y).r, y >= 28 && y < 72 ? kRed.r : 0, kTolerance) << "row " << y;
+    }
+  }
+  // Terms that a 16-bit field cannot hold are reduced, not wrapped.
+  const TestFrame tall = Frame(Video(eQFCC_ARGB32, 24, -40000), Solid(kRed));
+  const RECT narrow = {0, 1, 20, 40000};
+  ComPtr<IQFrame> cut;
+  ASSERT_OK(tall->FrameCut(0, &narrow, cut.Put()));
+  const Q_VID_PROPS shape = TestFrame(cut).VideoProps();
+  ASSERT_GT(shape.nAspectX, 0);
+  ASSERT_GT(shape.nAspectY, 0);
+  EXPECT_NEAR(static_cast<double>(shape.nAspectX) / shape.nAspectY, 20.0 / 39999, 1e-6);
+}
+
 TEST_F(FrameConversion, AlphaOfPictureAndBarsGoesBySourceAndRoute) {
   const struct {
     eQFCC from;
