@@ -232,10 +232,11 @@ TEST_F(FrameConversion, AlphaOfPictureAndBarsGoesBySourceAndRoute) {
   const struct {
     eQFCC from;
     int width, quality, picture, bars;
-  } kCases[] = {{eQFCC_RGB32, 16, kPlainQuality, 77, 0},   {eQFCC_RGB32, 32, kPlainQuality, 77, 0},
-                {eQFCC_RGB32, 32, kHighQuality, 255, 0},   {eQFCC_UYVY, 16, kPlainQuality, 255, 0},
-                {eQFCC_UYVY, 32, kPlainQuality, 255, 255}, {eQFCC_UYVY, 32, kHighQuality, 255, 0},
-                {eQFCC_NV12, 16, kPlainQuality, 255, 255}};
+  } kCases[] = {
+      {eQFCC_RGB32, 16, kPlainQuality, 77, 255}, {eQFCC_RGB32, 32, kPlainQuality, 77, 0},
+      {eQFCC_RGB32, 32, kHighQuality, 255, 0},   {eQFCC_UYVY, 16, kPlainQuality, 255, 255},
+      {eQFCC_UYVY, 32, kPlainQuality, 255, 255}, {eQFCC_UYVY, 32, kHighQuality, 255, 0},
+      {eQFCC_NV12, 16, kPlainQuality, 255, 255}, {eQFCC_RGB32, 16, kHighQuality, 77, 255}};
   for (const auto& test : kCases) {
     const TestFrame source =
         Frame(Video(test.from, test.width, test.width / 2), Solid({9, 9, 9, 77}));
@@ -243,6 +244,17 @@ TEST_F(FrameConversion, AlphaOfPictureAndBarsGoesBySourceAndRoute) {
         Converted(source, Video(eQFCC_ARGB32, 16, 16), Quality(test.quality));
     EXPECT_EQ(std::pair(result.At(8, 8).a, result.At(8, 0).a), std::pair(test.picture, test.bars))
         << "case " << &test - kCases;
+  }
+}
+
+TEST_F(FrameConversion, APictureCentredUnscaledHasOpaqueBlackBars) {
+  constexpr Rgba kOpaqueBlack = {0, 0, 0, 255};
+  for (const eQFCC from : {eQFCC_UYVY, eQFCC_ARGB32}) {
+    const ReferencePicture result =
+        Converted(Frame(Video(from, 1840, 1080), Solid(kRed)), Video(eQFCC_ARGB32, 1920, -1080));
+    EXPECT_TRUE(result.Shows([](int x, int) { return x >= 40 && x < 1880 ? kRed : kOpaqueBlack; },
+                             kTolerance))
+        << FormatName(from);
   }
 }
 
