@@ -363,6 +363,19 @@ TEST_F(FrameConversion, CropsMirrorsAndTurnsEveryFormatAsDisplayed) {
        [](int x, int y) {
          return Point{x, y};
        }},
+      // Margins that leave nothing keep the whole picture.
+      {u"crop=20", kWidth, kHeight,
+       [](int x, int y) {
+         return Point{x, y};
+       }},
+      {u"crop=2147483647", kWidth, kHeight,
+       [](int x, int y) {
+         return Point{x, y};
+       }},
+      {u"crop=0,12 mirror=horz", kWidth, kHeight,
+       [](int x, int y) {
+         return Point{kRight - x, y};
+       }},
       {u"crop=2,4 rotate=right mirror=horz", 16, 36,
        [](int x, int y) {
          return Point{y + 2, x + 4};
@@ -465,8 +478,6 @@ TEST_F(FrameConversion, RefusesWhatItCannotDo) {
   EXPECT_RESULT(Refusal(nullptr, factory_.Get(), &small), E_INVALIDARG);
   EXPECT_RESULT(Refusal(nullptr, frame.Get(), &small), E_POINTER);
   EXPECT_RESULT(frame->FrameConvert(&small, nullptr, nullptr), E_POINTER);
-  EXPECT_RESULT(Refusal(frame.Get(), nullptr, &small, u"crop=4"), E_INVALIDARG);
-  EXPECT_RESULT(Refusal(frame.Get(), nullptr, &small, u"crop=2147483647"), E_INVALIDARG);
 
   const Q_VID_PROPS nothing = {};
   EXPECT_RESULT(Refusal(MakeEmptyFrame(*factory_).Get(), nullptr, &nothing), kInvalidMedia);
