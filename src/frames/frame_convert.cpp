@@ -2,7 +2,6 @@
 // there are any.
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <string_view>
 #include <utility>
 
@@ -63,9 +62,7 @@ Q_VID_PROPS ScaledVidProps(Q_VID_PROPS props, eQFCC format, int32_t width, int32
   if (format != eQFCC_Default) props.fccType = format;
   props.eScaleType = scale_type < 0 ? eQST_None : static_cast<eQScaleType>(scale_type);
 
-  const int32_t divisor = std::max(std::gcd(props.nWidth, props.nHeight), 1);
-  props.nAspectX = static_cast<int16_t>(props.nWidth / divisor);
-  props.nAspectY = static_cast<int16_t>(props.nHeight / divisor);
+  SetAspect(props, props.nWidth, props.nHeight);
   const int32_t row_bytes = RowBytesForWidth(props.fccType, props.nWidth);
   props.nRowBytes =
       SizeOrZero(DivideRoundingUp(row_bytes, kScaledRowAlignment) * kScaledRowAlignment);

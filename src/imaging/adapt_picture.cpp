@@ -19,27 +19,26 @@ bool HasByteSamples(eQFCC format) {
   return !Is10BitPacked(format) && format != kFccRgb565 && format != kFccRgb555;
 }
 
-// Rebuilds the rows of one field of the first plane from those of the other, `kept_field` (0 or 1).
-// The first and the last stored row lack a neighbour and stay.
+// Rebuilds the rows of one field of the first plane from those of the other, `kept_field` (0 the
+// first in time, 1 the second). The view is in display order whichever way the rows are stored, so
+// the field order alone says which rows go. Each rebuilt row needs a row above and below it: the
+// top and the bottom row stay.
 void FieldAverage(uint8_t* picture, const Q_VID_PROPS& props, int kept_field) {
   const auto view = ViewPicture(props, picture);
   if (!view) return;
-  const Plane stored = IsBottomUp(props) ? view->planes[0].Flipped() : view->planes[0];
+  const Plane& displayed = view->planes[0];
   const int bytes = static_cast<int>(PlaneRowBytes(*view, 0));
-
-  int kept_parity = kept_field;
-  if (VidPropsFieldOrder(props) == -1) kept_parity ^= 1;
-  if (IsRGBPixelFormat(props.fccType) && props.nHeight < 0) kept_parity ^= 1;
+  // Field 1, the even display rows, comes first unless the order says otherwise.
+  const int kept_parity = VidPropsFieldOrder(props) == -1 ? 1 - kept_field : kept_field;
 
   constexpr int kHalf = kFullLevel / 2;
-  for (int pair = 0; pair < stored.height / 2 - 1; ++pair) {
-    const int y = 2 * pair + kept_parity + 1;
+  for (int y = kept_parity + 1; y + 1 < displayed.height; y += 2) {
     if (HasByteSamples(props.fccType)) {
       const std::array<WeightedRow, 2> rows = {
-          {{stored.Row(y - 1), kHalf}, {stored.Row(y + 1), kHalf}}};
-      BlendKernelsFor().sum_rows(stored.Row(y), rows, 0, bytes, /*bias=*/kHalf);
+          {{displayed.Row(y - 1), kHalf}, {displayed.Row(y + 1), kHalf}}};
+      BlendKernelsFor().sum_rows(displayed.Row(y), rows, 0, bytes, /*bias=*/kHalf);
     } else {
-      std::memcpy(stored.Row(y), stored.Row(y - 1), static_cast<size_t>(bytes));
+      std::memcpy(displayed.Row(y), displayed.Row(y - 1), static_cast<size_t>(bytes));
     }
   }
 }

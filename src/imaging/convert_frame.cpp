@@ -65,7 +65,8 @@ WorkingFormat FormatToBox(const ConstPictureView& target, const RECT& rect, bool
 }
 
 // What both routes share: cropping, bars, field order, and all that needs no scaling. Bars have
-// `bar_color`, except around a packed picture that is only placed: there they are transparent.
+// `bar_color`, except around a packed picture that is only placed: there they are black at full
+// opacity, as the fill of any other format is.
 template <typename Scale>
 HRESULT FitPicture(FrameConvertState& state, const ConvertJob& job, uint32_t bar_color,
                    Scale scale) {
@@ -82,7 +83,7 @@ HRESULT FitPicture(FrameConvertState& state, const ConvertJob& job, uint32_t bar
     const Placement p = Place(job, CutView(source, rects.source), CutView(target, rects.target));
     if (rects.target.left != 0 || rects.target.top != 0) {
       const bool only_placed = !NeedsScaling(p) && HasPixelConverter(job.source.format);
-      FillImageSolid(target, only_placed ? kBlack : bar_color);
+      FillImageSolid(target, only_placed ? kOpaqueBlack : bar_color);
     }
     RETURN_IF_FAILED(NeedsScaling(p) ? scale(p) : ConvertUnscaled(p));
     if (p.mode == ScaleMode::kInterlaced)

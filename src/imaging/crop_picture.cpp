@@ -26,13 +26,12 @@ RECT InsideMargins(const ConstPicture& picture, const Margins& margins) {
 
 HRESULT CropPicture(ConstPicture& picture, const Margins& margins, PictureScratch& memory) {
   const RECT rect = InsideMargins(picture, margins);
-  if (rect.right <= rect.left || rect.bottom <= rect.top) return E_INVALIDARG;
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return S_FALSE;
   const WorkingFormat working = FormatToCut(picture.view, rect, HasFields(picture));
   RETURN_IF_FAILED(BringToFormat(picture.view, working, memory));
   const double pixel_aspect = PixelAspectRatio(picture.props);
   picture = CutPicture(picture, rect);
-  SetAspect(picture.props, std::max(std::llround(pixel_aspect * picture.view.width), 1LL),
-            picture.view.height);
+  SetAspect(picture.props, std::llround(pixel_aspect * picture.view.width), picture.view.height);
   return S_OK;
 }
 

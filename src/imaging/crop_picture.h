@@ -9,7 +9,8 @@ namespace verdiq {
 
 // Margins grow as far as needed to keep YUV pairs whole and fields in order, and the pixels keep
 // their shape. The picture stays where it is unless the cut passes through samples that are stored
-// together; then it moves to `memory`. E_INVALIDARG when nothing is left.
+// together; then it moves to `memory`. Margins that would leave nothing cut nothing: the picture
+// stays whole and the result is S_FALSE.
 HRESULT CropPicture(ConstPicture& picture, const Margins& margins, PictureScratch& memory);
 
 }  // namespace verdiq

@@ -1,9 +1,5 @@
 #include "imaging/described_picture.h"
 
-#include <algorithm>
-#include <limits>
-#include <numeric>
-
 #include "pixels/int_math.h"
 #include "pixels/pixel_format.h"
 #include "pixels/video_format.h"
@@ -17,14 +13,6 @@ Q_VID_PROPS WithSize(Q_VID_PROPS props, int width, int height) {
   props.nHeight = WithSignOf(props.nHeight, height);
   props.nRowBytes = RowBytesForWidth(props.fccType, width);
   return props;
-}
-
-void SetAspect(Q_VID_PROPS& props, int64_t x, int64_t y) {
-  const int64_t common = std::gcd(x, y);
-  const int64_t excess =
-      DivideRoundingUp(std::max(x, y) / common, std::numeric_limits<int16_t>::max());
-  props.nAspectX = static_cast<int16_t>(std::max<int64_t>(x / common / excess, 1));
-  props.nAspectY = static_cast<int16_t>(std::max<int64_t>(y / common / excess, 1));
 }
 
 void StateAspect(Q_VID_PROPS& props) {

@@ -25,9 +25,6 @@ using ConstPicture = BasicPicture<const uint8_t>;
 // The props of a picture of no named format and of another size, in the same row order.
 Q_VID_PROPS WithSize(Q_VID_PROPS props, int width, int height);
 
-// Sets the aspect to `x` : `y`, both above 0, as nearly as its 16-bit fields allow.
-void SetAspect(Q_VID_PROPS& props, int64_t x, int64_t y);
-
 // Gives props that state no aspect that of square pixels, so that it outlasts a change of size.
 void StateAspect(Q_VID_PROPS& props);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "pixels/int_math.h"
 #include "pixels/picture_view.h"
@@ -42,25 +41,6 @@ PicturePart SelectRows(const Q_VID_PROPS& props, Span rows, int step) {
   return part;
 }
 
-// Remainders keep the sign of the dividend, so the result may be negative. It is never 0.
-int64_t Gcd64(int64_t a, int64_t b) {
-  while (a != 0 && b != 0) {
-    if (std::abs(a) <= std::abs(b)) {
-      b %= a;
-    } else {
-      a %= b;
-    }
-  }
-  return a + b != 0 ? a + b : 1;
-}
-
-void SetAspect(Q_VID_PROPS& props, double pixel_aspect) {
-  const int64_t x = std::llround(pixel_aspect * props.nWidth);
-  const int64_t divisor = Gcd64(x, props.nHeight);
-  props.nAspectX = static_cast<int16_t>(x / divisor);
-  props.nAspectY = static_cast<int16_t>(props.nHeight / divisor);
-}
-
 }  // namespace
 
 CutArea LocateCut(const Q_VID_PROPS& props, const RECT& rect, int field) {
@@ -89,7 +69,7 @@ PicturePart CutVidProps(const Q_VID_PROPS& props, const RECT& rect, int field) {
   PicturePart part = SelectRows(whole, {area.top, area.height}, area.row_step);
   part.offset += static_cast<int32_t>(UsedRowBytes(whole.fccType, area.left));
   part.props.nWidth = area.width;
-  SetAspect(part.props, PixelAspectRatio(whole));
+  SetAspect(part.props, std::llround(PixelAspectRatio(whole) * area.width), area.height);
   return part;
 }
 

@@ -1,6 +1,9 @@
 #include "pixels/video_props.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <numeric>
 
 #include "pixels/int_math.h"
 #include "pixels/pixel_format.h"
@@ -167,6 +170,17 @@ double VidPropsAspectRatio(const Q_VID_PROPS& props) {
 double PixelAspectRatio(const Q_VID_PROPS& props) {
   if (props.nWidth < 1) return 1.0;
   return VidPropsAspectRatio(props) * Magnitude(props.nHeight) / props.nWidth;
+}
+
+void SetAspect(Q_VID_PROPS& props, int64_t x, int64_t y) {
+  constexpr int64_t kLargestTerm = std::numeric_limits<int16_t>::max();
+  x = std::max<int64_t>(std::abs(x), 1);
+  y = std::max<int64_t>(std::abs(y), 1);
+  const int64_t common = std::gcd(x, y);
+  // Terms too large for the fields keep their ratio as nearly as a common divisor allows.
+  const int64_t excess = DivideRoundingUp(std::max(x, y) / common, kLargestTerm);
+  props.nAspectX = static_cast<int16_t>(std::max<int64_t>(x / common / excess, 1));
+  props.nAspectY = static_cast<int16_t>(std::max<int64_t>(y / common / excess, 1));
 }
 
 int32_t VidPropsRowBytes(const Q_VID_PROPS& props) {

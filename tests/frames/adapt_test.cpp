@@ -155,22 +155,31 @@ TEST_F(Adapt, BytesWithoutPropsTakeAnyButNoBytesTakeNone) {
 TEST_F(Adapt, DeinterlacingRebuildsOneFieldFromTheOther) {
   struct Case {
     eQFCC format;
+    int height;  // Negative for RGB rows stored top-down.
     eQInterlace order, request;
     std::vector<int> rows;
   };
   const std::vector<int> from_even = {0, 20, 40, 60, 80, 250};
   const std::vector<int> from_odd = {0, 250, 250, 250, 250, 250};
+  // Every format and row order rebuilds the same display rows.
   const Case cases[] = {
-      {eQFCC_UYVY, eQI_Field1First, eQI_DeinterlaceF1, from_even},
-      {eQFCC_UYVY, eQI_Field1First, eQI_DeinterlaceF2, from_odd},
-      {eQFCC_I420, eQI_Field2First, eQI_DeinterlaceF2, from_even},
-      {eQFCC_v210, eQI_Field1First, eQI_DeinterlaceF1, {0, 0, 40, 40, 80, 250}},
-      {eQFCC_UYVY, eQI_Progressive, eQI_DeinterlaceF1, {0, 250, 40, 250, 80, 250}},
+      {eQFCC_UYVY, 6, eQI_Field1First, eQI_DeinterlaceF1, from_even},
+      {eQFCC_UYVY, 6, eQI_Field1First, eQI_DeinterlaceF2, from_odd},
+      {eQFCC_I420, 6, eQI_Field2First, eQI_DeinterlaceF2, from_even},
+      {eQFCC_v210, 6, eQI_Field1First, eQI_DeinterlaceF1, {0, 0, 40, 40, 80, 250}},
+      {eQFCC_UYVY, 6, eQI_Progressive, eQI_DeinterlaceF1, {0, 250, 40, 250, 80, 250}},
+      {eQFCC_ARGB32, 6, eQI_Field1First, eQI_DeinterlaceF1, from_even},
+      {eQFCC_ARGB32, -6, eQI_Field1First, eQI_DeinterlaceF1, from_even},
+      {eQFCC_ARGB32, -6, eQI_Field1First, eQI_DeinterlaceF2, from_odd},
+      {eQFCC_RGB24, 6, eQI_Field2First, eQI_DeinterlaceF1, from_odd},
+      {eQFCC_RGB24, -6, eQI_Field2First, eQI_DeinterlaceF2, from_even},
+      // The last row of the first field has rows on both sides when the height is odd.
+      {eQFCC_RGB32, -7, eQI_Field1First, eQI_DeinterlaceF1, {0, 20, 40, 60, 80, 100, 120}},
   };
   const auto grey = [](int value) { return Rgba{value, value, value}; };
   for (const Case& c : cases) {
     const TestFrame frame =
-        Make(c.format, 6, 6, [&](int, int y) { return grey(y % 2 == 0 ? 20 * y : 250); });
+        Make(c.format, 6, c.height, [&](int, int y) { return grey(y % 2 == 0 ? 20 * y : 250); });
     SetInterlace(frame, c.order);
     Q_VID_PROPS video = frame.VideoProps();
     video.eInterlace = c.request;

@@ -199,14 +199,44 @@ TEST_F(FrameConversion, BarsAndCropLandOnTheirRows) {
   }
 }
 
+TEST_F(FrameConversion, ACutKeepsTheShapeOfItsPixelsInEitherRowOrder) {
+  const RECT rect = {10, 10, 50, 60};
+  for (const auto& [format, height] :
+       {std::pair(eQFCC_ARGB32, 100), std::pair(eQFCC_ARGB32, -100), std::pair(eQFCC_UYVY, 100)}) {
+    SCOPED_TRACE(testing::Message() << FormatName(format) << " " << height);
+    Q_VID_PROPS props = Video(format, 64, height);
+    props.nAspectX = 16;
+    props.nAspectY = 9;
+    ComPtr<IQFrame> cut;
+    ASSERT_OK(Frame(props, Solid(kRed))->FrameCut(0, &rect, cut.Put()));
+    const Q_VID_PROPS shape = TestFrame(cut).VideoProps();
+    EXPECT_EQ(std::pair(int{shape.nAspectX}, int{shape.nAspectY}), std::pair(111, 50));
+    // 40 pixels of 25:9 by 50 rows, letterboxed into square pixels.
+    const ReferencePicture result = Converted(cut, Video(eQFCC_ARGB32, 100, -100));
+    for (int y = 0; y < 100; ++y) {
+      EXPECT_NEAR(result.At(50, y).r, y >= 28 && y < 72 ? kRed.r : 0, kTolerance) << "row " << y;
+    }
+  }
+  // Terms that a 16-bit field cannot hold are reduced, not wrapped.
+  const TestFrame tall = Frame(Video(eQFCC_ARGB32, 24, -40000), Solid(kRed));
+  const RECT narrow = {0, 1, 20, 40000};
+  ComPtr<IQFrame> cut;
+  ASSERT_OK(tall->FrameCut(0, &narrow, cut.Put()));
+  const Q_VID_PROPS shape = TestFrame(cut).VideoProps();
+  ASSERT_GT(shape.nAspectX, 0);
+  ASSERT_GT(shape.nAspectY, 0);
+  EXPECT_NEAR(static_cast<double>(shape.nAspectX) / shape.nAspectY, 20.0 / 39999, 1e-6);
+}
+
 TEST_F(FrameConversion, AlphaOfPictureAndBarsGoesBySourceAndRoute) {
   const struct {
     eQFCC from;
     int width, quality, picture, bars;
-  } kCases[] = {{eQFCC_RGB32, 16, kPlainQuality, 77, 0},   {eQFCC_RGB32, 32, kPlainQuality, 77, 0},
-                {eQFCC_RGB32, 32, kHighQuality, 255, 0},   {eQFCC_UYVY, 16, kPlainQuality, 255, 0},
-                {eQFCC_UYVY, 32, kPlainQuality, 255, 255}, {eQFCC_UYVY, 32, kHighQuality, 255, 0},
-                {eQFCC_NV12, 16, kPlainQuality, 255, 255}};
+  } kCases[] = {
+      {eQFCC_RGB32, 16, kPlainQuality, 77, 255}, {eQFCC_RGB32, 32, kPlainQuality, 77, 0},
+      {eQFCC_RGB32, 32, kHighQuality, 255, 0},   {eQFCC_UYVY, 16, kPlainQuality, 255, 255},
+      {eQFCC_UYVY, 32, kPlainQuality, 255, 255}, {eQFCC_UYVY, 32, kHighQuality, 255, 0},
+      {eQFCC_NV12, 16, kPlainQuality, 255, 255}, {eQFCC_RGB32, 16, kHighQuality, 77, 255}};
   for (const auto& test : kCases) {
     const TestFrame source =
         Frame(Video(test.from, test.width, test.width / 2), Solid({9, 9, 9, 77}));
@@ -214,6 +244,17 @@ TEST_F(FrameConversion, AlphaOfPictureAndBarsGoesBySourceAndRoute) {
         Converted(source, Video(eQFCC_ARGB32, 16, 16), Quality(test.quality));
     EXPECT_EQ(std::pair(result.At(8, 8).a, result.At(8, 0).a), std::pair(test.picture, test.bars))
         << "case " << &test - kCases;
+  }
+}
+
+TEST_F(FrameConversion, APictureCentredUnscaledHasOpaqueBlackBars) {
+  constexpr Rgba kOpaqueBlack = {0, 0, 0, 255};
+  for (const eQFCC from : {eQFCC_UYVY, eQFCC_ARGB32}) {
+    const ReferencePicture result =
+        Converted(Frame(Video(from, 1840, 1080), Solid(kRed)), Video(eQFCC_ARGB32, 1920, -1080));
+    EXPECT_TRUE(result.Shows([](int x, int) { return x >= 40 && x < 1880 ? kRed : kOpaqueBlack; },
+                             kTolerance))
+        << FormatName(from);
   }
 }
 
@@ -322,6 +363,19 @@ TEST_F(FrameConversion, CropsMirrorsAndTurnsEveryFormatAsDisplayed) {
        [](int x, int y) {
          return Point{x, y};
        }},
+      // Margins that leave nothing keep the whole picture.
+      {u"crop=20", kWidth, kHeight,
+       [](int x, int y) {
+         return Point{x, y};
+       }},
+      {u"crop=2147483647", kWidth, kHeight,
+       [](int x, int y) {
+         return Point{x, y};
+       }},
+      {u"crop=0,12 mirror=horz", kWidth, kHeight,
+       [](int x, int y) {
+         return Point{kRight - x, y};
+       }},
       {u"crop=2,4 rotate=right mirror=horz", 16, 36,
        [](int x, int y) {
          return Point{y + 2, x + 4};
@@ -424,8 +478,6 @@ TEST_F(FrameConversion, RefusesWhatItCannotDo) {
   EXPECT_RESULT(Refusal(nullptr, factory_.Get(), &small), E_INVALIDARG);
   EXPECT_RESULT(Refusal(nullptr, frame.Get(), &small), E_POINTER);
   EXPECT_RESULT(frame->FrameConvert(&small, nullptr, nullptr), E_POINTER);
-  EXPECT_RESULT(Refusal(frame.Get(), nullptr, &small, u"crop=4"), E_INVALIDARG);
-  EXPECT_RESULT(Refusal(frame.Get(), nullptr, &small, u"crop=2147483647"), E_INVALIDARG);
 
   const Q_VID_PROPS nothing = {};
   EXPECT_RESULT(Refusal(MakeEmptyFrame(*factory_).Get(), nullptr, &nothing), kInvalidMedia);
