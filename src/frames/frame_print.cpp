@@ -108,13 +108,18 @@ HRESULT CCoQFrame2::QVPrint(BSTR text, double size, const OverlayPosition* posit
   const Q_VID_PROPS video = NormalizedVidProps(frame_props.vidProps);
 
   PrintJob job = PlanPrint(video, size, position, flags, TextOf(props));
+  const bool attaches = GetPropBool(job.props, u"no_overlay");
+  if (!attaches) {
+    // The overlay refuses a picture that is not all there, so the text is not drawn for it.
+    FramePicture picture;
+    RETURN_IF_FAILED(GetPicture(PictureAccess::kWrite, &picture));
+  }
   Raster block;
   const HRESULT drawn =
       allocator_->DrawBasicText(&video, text, job.size, &job.rect, &job.props, &block);
   if (drawn != S_OK) return drawn;
-  return GetPropBool(job.props, u"no_overlay")
-             ? AttachBlock(*allocator_, block, *this)
-             : OverlayBlock(*allocator_, block, job.rect, flags, *this);
+  return attaches ? AttachBlock(*allocator_, block, *this)
+                  : OverlayBlock(*allocator_, block, job.rect, flags, *this);
 } catch (...) {
   return CaughtResult();
 }

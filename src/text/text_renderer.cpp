@@ -63,15 +63,17 @@ HRESULT CD2DTextRenderer::Draw(TextLayout layout, TextPaint paint, TextCanvas ca
   const PixelBox& box = placement.drawn_box;
   if (box.right <= box.left || box.bottom <= box.top) return S_FALSE;
 
-  if (placement.canvas_width != canvas_width_ || canvas.height != canvas_height_) {
-    RETURN_IF_FAILED(InitRenderTarget(placement.canvas_width, canvas.height));
+  // The canvas holds the drawn box alone: a picture's props may claim far more than it holds, and
+  // text seldom covers more than a strip of the picture.
+  if (box.width() > canvas_width_ || box.height() > canvas_height_) {
+    RETURN_IF_FAILED(InitRenderTarget(box.width(), box.height()));
   }
   layout.box = placement.layout_box;
-  paint.x = placement.x;
-  paint.y = placement.y;
+  paint.x = placement.x - box.left;
+  paint.y = placement.y - box.top;
   *block = Raster(box.width(), box.height());
   block->alpha = AlphaKind::kPremultiplied;
-  RETURN_IF_FAILED(painter_->Paint(layout, paint, box, block));
+  RETURN_IF_FAILED(painter_->Paint(layout, paint, {0, 0, box.width(), box.height()}, block));
   if (rect) {
     *rect = {static_cast<double>(box.left), static_cast<double>(box.top),
              static_cast<double>(box.right), static_cast<double>(box.bottom)};

@@ -118,6 +118,19 @@ TEST_F(FramePrintTest, SaysWhyNothingWasPrinted) {
                 kInvalidMedia);
 }
 
+TEST_F(FramePrintTest, RefusesAPictureThatItsPropsOverstateBeforeDrawing) {
+  const TestFrame frame = MakeFrame(*factory_, eQFCC_ARGB32, 8, 8, Solid(kBackdrop));
+  Q_VID_PROPS claimed = frame.VideoProps();
+  claimed.nWidth = 20000;
+  claimed.nHeight = -20000;
+  claimed.nRowBytes = 4 * claimed.nWidth;
+  frame.SetVideoProps(claimed);
+  EXPECT_RESULT(frame.qv->QVPrint(Bstr(u"H"), 1, nullptr, 0, nullptr), kInvalidMedia);
+  ASSERT_OK(frame.qv->QVPrint(Bstr(u"H"), -40, nullptr, 0, Bstr(u"no_overlay=true")));
+  ComPtr<IUnknown> attached;
+  EXPECT_OK(frame.qv->QVObjectGet(Bstr(u"OverlayFrame"), attached.Put(), false));
+}
+
 TEST_F(FramePrintTest, PrintsAtTheSameTimeEachGetTheirOwnText) {
   const auto print_often = [&](std::u16string_view props, Rgba color) {
     const ComApartment apartment;

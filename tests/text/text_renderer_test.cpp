@@ -196,6 +196,14 @@ TEST_F(TextRendererTest, CanvasThatFitsTheTextHoldsAllOfIt) {
   EXPECT_NEAR(Draw(u"HHHH", u"no_overlay=true", {90, 0, 0, 0}).Ink().width(), width, 1);
   SetPictureSize(32, kHeight);
   EXPECT_NEAR(Draw(u"HHHH", u"no_overlay=true align=right").Ink().width(), width, 1);
+
+  // A rectangle far wider than the text still wraps and places it, but adds no empty columns.
+  const Drawn placed =
+      Draw(u"HHHH\nHH", u"no_overlay=true align=right vert-align=bottom", {0, 20, 100000, 320});
+  EXPECT_NEAR(placed.Ink().width(), width, 1);
+  EXPECT_LT(placed.block.width(), width + 16);
+  EXPECT_NEAR(placed.Ink().bottom, kHeight - 20 - 8, 5);
+  EXPECT_GT(placed.Ink().height(), 70) << "Two lines.";
 }
 
 TEST_F(TextRendererTest, SaysWhenNothingIsDrawn) {
@@ -210,9 +218,23 @@ TEST_F(TextRendererTest, DrawsAgainAfterACanvasCouldNotBeMade) {
   const Drawn before = Draw(u"H");
   EXPECT_RESULT(renderer_->InitRenderTarget(kWidth, INT_MAX), E_OUTOFMEMORY);
   EXPECT_TRUE(Draw(u"H").Equals(before));
-  SetPictureSize(kMaxTextExtent + 1, kHeight);
-  EXPECT_RESULT(Draw(u"H").result, E_OUTOFMEMORY);
-  EXPECT_RESULT(Draw(u"H").result, E_OUTOFMEMORY);
+  SetPictureSize(kMaxTextExtent + 10, kHeight);
+  const TextRect too_wide{0, 0, kMaxTextExtent + 2, 0};
+  EXPECT_RESULT(Draw(u"H", u"", too_wide).result, E_OUTOFMEMORY);
+  EXPECT_RESULT(Draw(u"H", u"", too_wide).result, E_OUTOFMEMORY);
+  EXPECT_TRUE(Draw(u"H").Equals(before));
+}
+
+// A canvas as large as the picture would be gigabytes here.
+TEST_F(TextRendererTest, CanvasIsAsLargeAsTheDrawnBoxNotThePicture) {
+  const TextRect offset{30, 20, 0, 0};
+  const Drawn small = Draw(u"HH", u"align=right vert-align=bottom", offset);
+  SetPictureSize(30000, 30000);
+  const Drawn large = Draw(u"HH", u"align=right vert-align=bottom", offset);
+  ASSERT_OK(large.result);
+  EXPECT_TRUE(large.Equals(small));
+  EXPECT_EQ(large.rect.right - small.rect.right, 30000 - kWidth);
+  EXPECT_EQ(large.rect.bottom - small.rect.bottom, 30000 - kHeight);
 }
 
 TEST_F(TextRendererTest, SurvivesAbsurdNumbersInSilence) {
