@@ -118,8 +118,9 @@ void SetValues(std::span<const RegistryValue> values, HiveKey& key) {
     const auto [entry, is_new] = index.try_emplace(FoldCase(value.name), stored.size());
     if (is_new) stored.push_back({value.name, {}});
     stored[entry->second].data = value.data;
+    const std::u16string& folded_name = entry->first;
     std::erase_if(key.unread_lines, [&](const std::string& line) {
-      return FoldCase(ValueNameOfLine(line)) == entry->first;
+      return FoldCase(ValueNameOfLine(line)) == folded_name;
     });
   }
 }
