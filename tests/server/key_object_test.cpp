@@ -295,5 +295,40 @@ TEST_F(KeyObjectTest, ABackgroundTakesNoSizeFromPropsThatNoPictureBacks) {
   EXPECT_EQ(std::abs(props.nHeight), 1080);
 }
 
+// Byte k of a range's value and of its radius.
+std::pair<int, int> Channel(const SINGLE_KEY& range, int k) {
+  return {range.nValue >> (8 * k) & 0xFF, range.nDelta >> (8 * k) & 0xFF};
+}
+
+TEST_F(KeyObjectTest, APointAddedAfterADetectionThatFoundNothingJoinsTheKeyThatStayed) {
+  // Large enough that each of the 48 x 48 blocks has pixels to test.
+  const TestFrame red = Paint(Solid(kRed), 192, 96);
+  for (const auto& [options, max_keys] : {std::pair(u"type=RGB", 1), {u"type=RGB max_keys=2", 2}}) {
+    SCOPED_TRACE(max_keys);
+    Open(red);
+    const CHROMA_KEY_RAW green = KeyFor(kGreen);
+    ASSERT_OK(editor_->KeyRawSet(&green, nullptr));
+    const CHROMA_KEY_RAW kept = Key();
+    ASSERT_OK(editor_->KeyDetect(Bstr(u"type=RGB"), shown_.Put()));
+    EXPECT_EQ(RecordBytes(Key()), RecordBytes(kept));
+
+    ASSERT_OK(editor_->KeyAddPoint(0, 0, Bstr(options), shown_.Put()));
+    const CHROMA_KEY_RAW key = Key();
+    ASSERT_EQ(key.nKeysUsed, max_keys);
+    if (max_keys == 2) {
+      EXPECT_EQ(key.arrKeys[0].nValue, green.arrKeys[0].nValue);
+      EXPECT_EQ(key.arrKeys[0].nDelta, green.arrKeys[0].nDelta);
+      continue;
+    }
+    // One range: the point was merged into the green one, so it is as wide as both together.
+    const int reds[] = {kRed.r, kRed.g, kRed.b};
+    for (int k = 0; k < 3; ++k) {
+      const auto [centre, radius] = Channel(green.arrKeys[0], k);
+      const int reach = std::max(centre + radius, reds[k]) - std::min(centre - radius, reds[k]);
+      EXPECT_GE(2 * Channel(key.arrKeys[0], k).second, reach) << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace verdiq
