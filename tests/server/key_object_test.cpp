@@ -219,6 +219,34 @@ TEST_F(KeyObjectTest, TheHistoryKeeps512StepsAlsoOfTwoThreads) {
   EXPECT_EQ(Slider(eCKA_Power) + Slider(eCKA_Colors), 600 - 512);
 }
 
+TEST_F(KeyObjectTest, PreviewsStayWholeWhileOtherThreadsEditAndSetTheFrames) {
+  keyer_.SetKey(KeyFor(kGreen));
+  const TestFrame sample = Paint(Patches);
+  editor_ = keyer_.Edit(sample, u"background=Blue");
+  ComPtr<IUnknown> background;
+  ASSERT_OK(editor_->KeyFrameGet(shown_.Put(), background.Put()));
+  const std::vector<uint8_t> alone = Shown().bytes;
+
+  // None of these changes what a preview shows.
+  std::thread editing([&] {
+    for (int i = 0; i < 100; ++i) {
+      ComPtr<IUnknown> preview;
+      EXPECT_OK(editor_->KeyAdjustSet(eCKA_KeyType, 0, preview.Put()));
+      EXPECT_TRUE(preview && TestFrame(preview).Picture().bytes == alone);
+    }
+  });
+  std::thread setting([&] {
+    for (int i = 0; i < 50; ++i) EXPECT_OK(editor_->KeyFrameSet(sample.Get(), background.Get()));
+  });
+  for (int i = 0; i < 100; ++i) {
+    ComPtr<IUnknown> preview;
+    EXPECT_OK(editor_->KeyFrameGet(preview.Put(), nullptr));
+    EXPECT_TRUE(preview && TestFrame(preview).Picture().bytes == alone);
+  }
+  editing.join();
+  setting.join();
+}
+
 TEST_F(KeyObjectTest, ARawKeyIsSortedAndEachRangeKeepsItsFloor) {
   editor_ = BuiltModule::Shared().Create<IQKey>(CLSID_QKey);
   CHROMA_KEY_RAW key = KeyFor(kRed);
