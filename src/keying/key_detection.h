@@ -12,10 +12,10 @@ namespace verdiq {
 struct DetectOptions {
   eCK_Type model = eCKT_HLS;
   int32_t max_keys = 1;
-  int32_t blocks = 48;       // Each way; at least 1.
-  int32_t threshold = 16;    // How far neighbours in an even block may differ, for each channel.
-  double key_diff = 1;       // Whole steps by which a block may differ from the others; 0: any.
-  bool mark_blocks = false;  // Brightens the blocks that were taken.
+  int32_t blocks = 48;      // Each way; at least 1.
+  int32_t threshold = 16;   // How far neighbours in an even block may differ, for each channel.
+  double key_diff = 1;      // Whole steps by which a block may differ from the others; 0: any.
+  bool mark_blocks = true;  // Brightens the blocks that were taken.
 };
 
 // The screen's colours in `picture`, which is in the options' model. Empty when it shows none.

@@ -23,9 +23,15 @@ void KeyState::SetKey(const CHROMA_KEY_RAW& record) {
 }
 
 void KeyState::TakeScreen(const KeyBoxList& screen, eCK_Type type) {
+  if (screen.Count() == 0) {
+    // The lists follow the record that stays, so that the next edit builds on the key in view.
+    add_list.KeyToBoxes(key, false);
+    exclude_list.KeyToBoxes(key, true);
+    return;
+  }
   add_list = screen;
   exclude_list.ClearKeyBoxList();
-  if (screen.Count() > 0) ApplyKeyBoxes(type);
+  ApplyKeyBoxes(type);
 }
 
 BoxAdded KeyState::AddPoint(const KeyBox& point, bool exclude, int max_keys, bool force) {

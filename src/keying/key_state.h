@@ -18,7 +18,8 @@ struct KeyState {
   void ApplyKeyBoxes(eCK_Type type);
   // Takes a record, whose ramps, spill values and clamps then follow `adjust`.
   void SetKey(const CHROMA_KEY_RAW& record);
-  // Starts over from a detected screen. When none was found, the record keeps its ranges.
+  // Starts over from a detected screen. When none was found, the record keeps its ranges and the
+  // lists are made from them again.
   void TakeScreen(const KeyBoxList& screen, eCK_Type type);
   // Adds a picked colour to a list of at most `max_keys` boxes. With `force` room is made for it.
   BoxAdded AddPoint(const KeyBox& point, bool exclude, int max_keys, bool force);

@@ -5,7 +5,8 @@
 namespace verdiq {
 
 HRESULT CCoQKeyValue::KeyFrameSet(IUnknown* frame, IUnknown* background) noexcept {
-  return Serialised([&] {
+  return TranslateExceptions([&] {
+    const ExclusiveGuard guard(frame_lock_);
     if (frame) {
       const auto sample = Query<IQFrame>(frame);
       if (!sample) return E_NOINTERFACE;
@@ -16,8 +17,10 @@ HRESULT CCoQKeyValue::KeyFrameSet(IUnknown* frame, IUnknown* background) noexcep
   });
 }
 
+// Not one of the edits, so it need not wait for them.
 HRESULT CCoQKeyValue::KeyFrameGet(IUnknown** preview, IUnknown** background) noexcept {
-  return Serialised([&] {
+  return TranslateExceptions([&] {
+    const SharedGuard guard(frame_lock_);
     // Each is null where there is nothing to hand out.
     QueryInto(frames_.Background(), background);
     if (preview && FAILED(RenderPreview(preview))) *preview = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/crit_section.h"
+#include "foundation/rw_lock.h"
 #include "keying/key_detection.h"
 #include "keying/key_state.h"
 #include "platform/com_object.h"
@@ -39,9 +40,10 @@ class CCoQKeyValue final : public ComObject<IQKey, IQPropsImpl, IQPersistImpl> {
     return Match<IQKey, IQPersist, IQProps>(iid);
   }
 
-  // Runs one whole operation, alone.
+  // Runs one whole edit, alone, on frames that stay as they are.
   HRESULT Serialised(const auto& operation) noexcept {
     const CritSecGuard guard(edit_lock_);
+    const SharedGuard frames(frame_lock_);
     return TranslateExceptions(operation);
   }
 
@@ -53,8 +55,16 @@ class CCoQKeyValue final : public ComObject<IQKey, IQPropsImpl, IQPersistImpl> {
     history_.PushKeyHistory(state);
   }
 
+  // Also for a caller that reads the frames already: with a writer waiting, it goes on at once.
   HRESULT RenderPreview(IUnknown** preview) {
-    return frames_.RenderKeyPreview(history_.Current().key, preview);
+    const SharedGuard frames(frame_lock_);
+    CHROMA_KEY_RAW key;
+    {
+      const CritSecGuard guard(history_lock_);
+      key = history_.Current().key;
+    }
+    const CritSecGuard guard(preview_lock_);
+    return frames_.RenderKeyPreview(key, preview);
   }
 
   HRESULT KeyPointEdit(bool exclude, int32_t x, int32_t y, BSTR props, IUnknown** preview);
@@ -66,8 +76,13 @@ class CCoQKeyValue final : public ComObject<IQKey, IQPropsImpl, IQPersistImpl> {
   };
   HRESULT PickFromSample(const RECT& area, const XMLNodePtr& options, Pick* pick);
 
+  // Edits run one at a time, and the frames change only while nobody reads them. A reader that
+  // reads again passes a waiting writer, which the others then queue behind.
   CritSection edit_lock_;
+  RWLock frame_lock_{RWLock::Readers::kTracked};
   KeyPreview frames_;
+  // Previews share one keying scratch and the fitted background.
+  CritSection preview_lock_;
   ScratchPlane detection_picture_;
 
   // The history changes under both locks and is read under either, so that a keyer which asks for

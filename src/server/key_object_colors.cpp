@@ -31,7 +31,7 @@ DetectOptions ReadDetectOptions(const XMLNodePtr& call, const XMLNodePtr& own) {
       GetPropInt(call, u"threshold", GetPropInt(own, kDetectThreshold, options.threshold));
   options.key_diff =
       GetPropDouble(call, u"key_diff", GetPropDouble(own, kDetectKeyDiff, options.key_diff));
-  options.mark_blocks = GetPropBool(call, u"show_blocks", true);
+  options.mark_blocks = GetPropBool(call, u"show_blocks", options.mark_blocks);
   return options;
 }
 

@@ -219,6 +219,34 @@ TEST_F(KeyObjectTest, TheHistoryKeeps512StepsAlsoOfTwoThreads) {
   EXPECT_EQ(Slider(eCKA_Power) + Slider(eCKA_Colors), 600 - 512);
 }
 
+TEST_F(KeyObjectTest, PreviewsStayWholeWhileOtherThreadsEditAndSetTheFrames) {
+  keyer_.SetKey(KeyFor(kGreen));
+  const TestFrame sample = Paint(Patches);
+  editor_ = keyer_.Edit(sample, u"background=Blue");
+  ComPtr<IUnknown> background;
+  ASSERT_OK(editor_->KeyFrameGet(shown_.Put(), background.Put()));
+  const std::vector<uint8_t> alone = Shown().bytes;
+
+  // None of these changes what a preview shows.
+  std::thread editing([&] {
+    for (int i = 0; i < 100; ++i) {
+      ComPtr<IUnknown> preview;
+      EXPECT_OK(editor_->KeyAdjustSet(eCKA_KeyType, 0, preview.Put()));
+      EXPECT_TRUE(preview && TestFrame(preview).Picture().bytes == alone);
+    }
+  });
+  std::thread setting([&] {
+    for (int i = 0; i < 50; ++i) EXPECT_OK(editor_->KeyFrameSet(sample.Get(), background.Get()));
+  });
+  for (int i = 0; i < 100; ++i) {
+    ComPtr<IUnknown> preview;
+    EXPECT_OK(editor_->KeyFrameGet(preview.Put(), nullptr));
+    EXPECT_TRUE(preview && TestFrame(preview).Picture().bytes == alone);
+  }
+  editing.join();
+  setting.join();
+}
+
 TEST_F(KeyObjectTest, ARawKeyIsSortedAndEachRangeKeepsItsFloor) {
   editor_ = BuiltModule::Shared().Create<IQKey>(CLSID_QKey);
   CHROMA_KEY_RAW key = KeyFor(kRed);
@@ -293,6 +321,41 @@ TEST_F(KeyObjectTest, ABackgroundTakesNoSizeFromPropsThatNoPictureBacks) {
   const Q_VID_PROPS props = TestFrame(background).VideoProps();
   EXPECT_EQ(props.nWidth, 1920);
   EXPECT_EQ(std::abs(props.nHeight), 1080);
+}
+
+// Byte k of a range's value and of its radius.
+std::pair<int, int> Channel(const SINGLE_KEY& range, int k) {
+  return {range.nValue >> (8 * k) & 0xFF, range.nDelta >> (8 * k) & 0xFF};
+}
+
+TEST_F(KeyObjectTest, APointAddedAfterADetectionThatFoundNothingJoinsTheKeyThatStayed) {
+  // Large enough that each of the 48 x 48 blocks has pixels to test.
+  const TestFrame red = Paint(Solid(kRed), 192, 96);
+  for (const auto& [options, max_keys] : {std::pair(u"type=RGB", 1), {u"type=RGB max_keys=2", 2}}) {
+    SCOPED_TRACE(max_keys);
+    Open(red);
+    const CHROMA_KEY_RAW green = KeyFor(kGreen);
+    ASSERT_OK(editor_->KeyRawSet(&green, nullptr));
+    const CHROMA_KEY_RAW kept = Key();
+    ASSERT_OK(editor_->KeyDetect(Bstr(u"type=RGB"), shown_.Put()));
+    EXPECT_EQ(RecordBytes(Key()), RecordBytes(kept));
+
+    ASSERT_OK(editor_->KeyAddPoint(0, 0, Bstr(options), shown_.Put()));
+    const CHROMA_KEY_RAW key = Key();
+    ASSERT_EQ(key.nKeysUsed, max_keys);
+    if (max_keys == 2) {
+      EXPECT_EQ(key.arrKeys[0].nValue, green.arrKeys[0].nValue);
+      EXPECT_EQ(key.arrKeys[0].nDelta, green.arrKeys[0].nDelta);
+      continue;
+    }
+    // One range: the point was merged into the green one, so it is as wide as both together.
+    const int reds[] = {kRed.r, kRed.g, kRed.b};
+    for (int k = 0; k < 3; ++k) {
+      const auto [centre, radius] = Channel(green.arrKeys[0], k);
+      const int reach = std::max(centre + radius, reds[k]) - std::min(centre - radius, reds[k]);
+      EXPECT_GE(2 * Channel(key.arrKeys[0], k).second, reach) << k;
+    }
+  }
 }
 
 }  // namespace
