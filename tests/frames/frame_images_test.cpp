@@ -1,4 +1,7 @@
 // Image files and bitmaps through the frame and factory interfaces.
+#include <array>
+#include <string>
+
 #include "pixels/pixel_format.h"
 #include "support/frame_fixtures.h"
 #include "support/temp_folder.h"
@@ -35,6 +38,37 @@ int64_t Make24BitBitmap(const ReferencePicture& top_down) {
                             top_down.bytes.data());
 }
 #endif
+
+// Little-endian numbers of `bytes` bytes each.
+template <int bytes = 4>
+std::string Le(std::initializer_list<uint32_t> numbers) {
+  std::string text;
+  for (const uint32_t number : numbers) {
+    for (int i = 0; i < bytes; ++i) text += static_cast<char>(number >> 8 * i);
+  }
+  return text;
+}
+
+// The four pixels of a 2 x 2 picture in display order, as blue, green, red and a fourth byte.
+using FourPixels = std::array<std::array<uint8_t, 4>, 4>;
+
+// A 32-bit BMP file as many writers make one: a 40-byte header, rows from the bottom up, and
+// channel masks without an alpha mask when `masks` is set.
+std::string Bmp32(const FourPixels& pixels, bool masks) {
+  const uint32_t offset = 14 + 40 + (masks ? 12 : 0);
+  std::string file = "BM" + Le({offset + 16, 0, offset, 40, 2, 2}) + Le<2>({1, 32}) +
+                     Le({masks ? 3U : 0U, 16, 0, 0, 0, 0});
+  if (masks) file += Le({0xFF0000, 0xFF00, 0xFF});
+  for (const int index : {2, 3, 0, 1}) file.append(pixels[index].begin(), pixels[index].end());
+  return file;
+}
+
+Painter ShowFour(const FourPixels& pixels, bool opaque) {
+  return [=](int x, int y) {
+    const auto [b, g, r, fourth] = pixels[2 * y + x];
+    return Rgba{r, g, b, opaque ? 255 : fourth};
+  };
+}
 
 class FrameImagesTest : public testing::Test {
  protected:
@@ -118,6 +152,20 @@ TEST_F(FrameImagesTest, CutIsSavedWithoutShearAndBmpKeepsItsBytes) {
       "BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\1\0\0\0\xFF\xFF\xFF\xFF\1\0\x20\0\0\0\0\0\4\0\0\0"
       "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0BGR!";
   EXPECT_EQ(ReadFileText(folder_ / u"a.bmp"), std::string(kFile, sizeof(kFile) - 1));
+}
+
+TEST_F(FrameImagesTest, Bmp32IsOpaqueUnlessItsFourthBytesCanBeAlpha) {
+  constexpr FourPixels kUnused = {{{30, 40, 200, 0}, {60, 160, 30, 0}, {0, 0, 0, 0}, {9, 9, 9, 0}}};
+  constexpr FourPixels kAlpha = {
+      {{30, 40, 200, 255}, {30, 80, 10, 128}, {0, 0, 0, 0}, {9, 9, 9, 9}}};
+  const std::u16string path = folder_ / u"a.bmp";
+  for (const bool masks : {false, true}) {
+    SCOPED_TRACE(masks ? "with masks" : "plain");
+    WriteFileText(path, Bmp32(kUnused, masks));
+    EXPECT_TRUE(Load(path).Picture().Shows(ShowFour(kUnused, /*opaque=*/true), 0));
+    WriteFileText(path, Bmp32(kAlpha, masks));
+    EXPECT_TRUE(Load(path).Picture().Shows(ShowFour(kAlpha, /*opaque=*/false), 0));
+  }
 }
 
 TEST_F(FrameImagesTest, ColourNameMakesASolidFrame) {
