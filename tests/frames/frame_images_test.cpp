@@ -12,6 +12,8 @@
 namespace verdiq {
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr int kWidth = 38;
 constexpr int kHeight = 20;
 
@@ -68,6 +70,22 @@ Painter ShowFour(const FourPixels& pixels, bool opaque) {
     const auto [b, g, r, fourth] = pixels[2 * y + x];
     return Rgba{r, g, b, opaque ? 255 : fourth};
   };
+}
+
+// An uncompressed RGB TIFF of 3 x 2 pixels whose Orientation tag says `orientation`.
+std::string Tiff(uint32_t orientation, std::string_view pixels) {
+  enum : uint16_t { kShort = 3, kLong = 4 };
+  constexpr uint32_t kEntries = 11;
+  constexpr uint32_t kBits = 8 + 2 + kEntries * 12 + 4;
+  constexpr uint32_t kPixels = kBits + 6;
+  const auto entry = [](uint32_t tag, uint32_t type, uint32_t value) {
+    return Le<2>({tag, type}) + Le({1, value});
+  };
+  return "II" + Le<2>({42}) + Le({8}) + Le<2>({kEntries}) + entry(256, kShort, 3) +
+         entry(257, kShort, 2) + Le<2>({258, kShort}) + Le({3, kBits}) + entry(259, kShort, 1) +
+         entry(262, kShort, 2) + entry(273, kLong, kPixels) + entry(274, kShort, orientation) +
+         entry(277, kShort, 3) + entry(278, kShort, 2) + entry(279, kLong, 18) +
+         entry(284, kShort, 1) + Le({0}) + Le<2>({8, 8, 8}) + std::string(pixels);
 }
 
 class FrameImagesTest : public testing::Test {
@@ -165,6 +183,24 @@ TEST_F(FrameImagesTest, Bmp32IsOpaqueUnlessItsFourthBytesCanBeAlpha) {
     EXPECT_TRUE(Load(path).Picture().Shows(ShowFour(kUnused, /*opaque=*/true), 0));
     WriteFileText(path, Bmp32(kAlpha, masks));
     EXPECT_TRUE(Load(path).Picture().Shows(ShowFour(kAlpha, /*opaque=*/false), 0));
+  }
+}
+
+// The rows come as the file stores them, the first on top, whatever its Orientation says.
+TEST_F(FrameImagesTest, TiffOrientationLeavesTheStoredPictureAsItIs) {
+  constexpr std::string_view kStored = "\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\0\0\xFF\xFF\x80\x80\x80"sv;
+  const auto stored = [&](int x, int y) {
+    const auto at = static_cast<size_t>(3 * (3 * y + x));
+    const auto sample = [&](size_t i) { return static_cast<int>(uint8_t(kStored[at + i])); };
+    return Rgba{sample(0), sample(1), sample(2)};
+  };
+  const std::u16string path = folder_ / u"a.tif";
+  for (uint32_t orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    WriteFileText(path, Tiff(orientation, kStored));
+    const TestFrame frame = Load(path);
+    EXPECT_EQ(frame.VideoProps().nWidth, 3);
+    EXPECT_TRUE(frame.Picture().Shows(stored, 0));
   }
 }
 
