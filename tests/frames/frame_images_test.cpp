@@ -1,5 +1,6 @@
 // Image files and bitmaps through the frame and factory interfaces.
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "pixels/pixel_format.h"
@@ -201,6 +202,24 @@ TEST_F(FrameImagesTest, TiffOrientationLeavesTheStoredPictureAsItIs) {
     const TestFrame frame = Load(path);
     EXPECT_EQ(frame.VideoProps().nWidth, 3);
     EXPECT_TRUE(frame.Picture().Shows(stored, 0));
+  }
+}
+
+TEST_F(FrameImagesTest, JpegWithoutItsEndMarkerShowsTheWholePicture) {
+  for (const std::u16string_view name : {u"progressive.jpg", u"grey.jpg"}) {
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    const std::string whole =
+        ReadFileText((std::filesystem::path(VERDIQ_TEST_IMAGES) / name).u16string());
+    ASSERT_TRUE(whole.ends_with("\xFF\xD9"));
+    const std::u16string cut = folder_ / u"cut.jpg";
+    WriteFileText(cut, std::string_view(whole).substr(0, whole.size() - 2));
+    WriteFileText(folder_ / u"whole.jpg", whole);
+    EXPECT_EQ(Load(cut).Picture().bytes, Load(folder_ / u"whole.jpg").Picture().bytes);
+
+    // Without some of its coded data as well it is damaged.
+    WriteFileText(cut, std::string_view(whole).substr(0, whole.size() - 10));
+    ComPtr<IQFrame> frame;
+    EXPECT_RESULT(factory_->FramesCreateFromFile(Bstr(cut), frame.Put(), nullptr), E_FAIL);
   }
 }
 
