@@ -186,15 +186,6 @@ HRESULT DecodeRuns(const Header& header, std::span<const uint8_t> data, Raster* 
   return S_OK;
 }
 
-// Many writers leave every fourth byte of a 32-bit file at 0. Taken as alpha, that would hide the
-// whole picture, so such a file is opaque; fourth bytes that hold anything else are its alpha.
-void SettleGuessedAlpha(Raster* picture) {
-  const std::span<Bgra> pixels = picture->Pixels();
-  if (std::ranges::any_of(pixels, [](Bgra pixel) { return pixel.alpha != 0; })) return;
-  for (Bgra& pixel : pixels) pixel.alpha = kOpaqueAlpha;
-  picture->alpha = AlphaKind::kOpaque;
-}
-
 template <typename Number>
 void Append(std::vector<uint8_t>* file, Number value) {
   for (size_t i = 0; i < sizeof(value); ++i) file->push_back(static_cast<uint8_t>(value >> 8 * i));

@@ -21,13 +21,13 @@ constexpr int kHeight = 20;
 #ifdef _WIN32
 bool DeleteBitmap(int64_t bitmap) { return DeleteObject(FromAddress<void>(bitmap)); }
 
-int64_t Make24BitBitmap(const ReferencePicture& top_down) {
+int64_t MakeBitmap(const ReferencePicture& top_down, int bits_per_pixel) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = top_down.props.nWidth;
   info.bmiHeader.biHeight = top_down.props.nHeight;
   info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biBitCount = static_cast<WORD>(bits_per_pixel);
   void* rows = nullptr;
   const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &rows, nullptr, 0);
   std::ranges::copy(top_down.bytes, static_cast<uint8_t*>(rows));
@@ -36,8 +36,8 @@ int64_t Make24BitBitmap(const ReferencePicture& top_down) {
 #else
 bool DeleteBitmap(int64_t bitmap) { return DeleteMemoryBitmap(bitmap); }
 
-int64_t Make24BitBitmap(const ReferencePicture& top_down) {
-  return CreateMemoryBitmap(top_down.props.nWidth, -top_down.props.nHeight, 24,
+int64_t MakeBitmap(const ReferencePicture& top_down, int bits_per_pixel) {
+  return CreateMemoryBitmap(top_down.props.nWidth, -top_down.props.nHeight, bits_per_pixel,
                             top_down.bytes.data());
 }
 #endif
@@ -232,7 +232,7 @@ TEST_F(FrameImagesTest, ColourNameMakesASolidFrame) {
 }
 
 TEST_F(FrameImagesTest, BitmapOf24BitsStaysRgb24UntilItIsDeleted) {
-  const int64_t bitmap = Make24BitBitmap({eQFCC_RGB24, kWidth, -kHeight, ramps_});
+  const int64_t bitmap = MakeBitmap({eQFCC_RGB24, kWidth, -kHeight, ramps_}, 24);
   const TestFrame frame = FromBitmap(bitmap);
   EXPECT_EQ(frame.VideoProps().fccType, eQFCC_RGB24);
   EXPECT_TRUE(frame.Picture().Shows(ramps_, 0));
@@ -240,6 +240,24 @@ TEST_F(FrameImagesTest, BitmapOf24BitsStaysRgb24UntilItIsDeleted) {
   ASSERT_TRUE(DeleteBitmap(bitmap));
   ComPtr<IQFrame> none;
   EXPECT_RESULT(factory_->FramesCreateFromMemory(bitmap, none.Put(), nullptr), E_INVALIDARG);
+}
+
+TEST_F(FrameImagesTest, BitmapOf32BitsIsOpaqueUnlessItsFourthBytesCanBeAlpha) {
+  const Painter clear = [&](int x, int y) {
+    Rgba color = ramps_(x, y);
+    color.a = 0;
+    return color;
+  };
+  const Painter holed = [&](int x, int y) { return x + y == 0 ? Rgba{0, 0, 0, 0} : ramps_(x, y); };
+  const struct {
+    const Painter& stored;
+    const Painter& shown;
+  } kCases[] = {{clear, ramps_}, {holed, holed}};
+  for (const auto& bitmap_case : kCases) {
+    const int64_t bitmap = MakeBitmap({eQFCC_ARGB32, kWidth, -kHeight, bitmap_case.stored}, 32);
+    EXPECT_TRUE(FromBitmap(bitmap).Picture().Shows(bitmap_case.shown, 0));
+    EXPECT_TRUE(DeleteBitmap(bitmap));
+  }
 }
 
 TEST_F(FrameImagesTest, Rgb565MakesABitmapButNoFile) {
