@@ -207,6 +207,7 @@ HRESULT DecodeBmp(std::span<const uint8_t> file, BmpFourthByte fourth_byte, Rast
   const auto decode = header->HasRuns() ? DecodeRuns : DecodeRows;
   RETURN_IF_FAILED(decode(*header, file.subspan(header->pixel_offset), picture));
   picture->alpha = alpha;
+  if (alpha == AlphaKind::kPremultiplied) SettleGuessedAlpha(picture);
   return S_OK;
 }
 

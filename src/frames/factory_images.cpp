@@ -82,6 +82,8 @@ HRESULT CCoQVFactory_I::FramesCreateFromMemory(int64_t bitmap, IQFrame** frame,
     Raster picture;
     int bits_per_pixel = 0;
     RETURN_IF_FAILED(ReadHBitmap(bitmap, &picture, &bits_per_pixel));
+    // What GDI draws into a 32-bit bitmap leaves its fourth bytes at 0.
+    if (picture.alpha == AlphaKind::kPremultiplied) SettleGuessedAlpha(&picture);
     const bool is_rgb24 = bits_per_pixel == BitsPerPixel(eQFCC_RGB24);
     return CreateFrameOf(*this, picture, is_rgb24 ? eQFCC_RGB24 : eQFCC_ARGB32, made, props);
   });

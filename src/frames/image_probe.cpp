@@ -23,6 +23,7 @@ struct Survey {
   int64_t width = 0;
   int64_t height = 0;
   uint64_t pixel_capacity = 0;
+  bool lacks_end_marker = false;
 };
 
 std::optional<Survey> SurveyPng(Bytes file) {
@@ -81,6 +82,12 @@ std::optional<Survey> SurveyJpeg(Bytes file) {
   Survey survey{.pixel_capacity = file.size() * kBestPixelsPerByte};
   int scans = 0;
   for (uint8_t marker = 0; (marker = NextJpegMarker(&reader)) != kEndOfImage;) {
+    // Some writers stop after the coded data of the last scan. Whether all of it is there only a
+    // decoder can tell.
+    if (marker == 0 && scans > 0) {
+      survey.lacks_end_marker = true;
+      break;
+    }
     const int length = std::max<int>(reader.U16(), kLengthBytes);
     ByteReader segment(reader.Take(length - kLengthBytes), ByteReader::Order::kBigEndian);
     if (!reader.ok() || (marker == kStartOfScan && ++scans > kMaxScans)) return std::nullopt;
@@ -252,7 +259,8 @@ HRESULT ProbeImageFile(std::span<const uint8_t> file, ImageFileInfo* info) {
     const std::optional<Survey> survey = kind.survey(file);
     if (!survey) return E_FAIL;
     RETURN_IF_FAILED(CheckClaimedSize(survey->width, survey->height, survey->pixel_capacity));
-    *info = {kind.codec, static_cast<int>(survey->width), static_cast<int>(survey->height)};
+    *info = {kind.codec, static_cast<int>(survey->width), static_cast<int>(survey->height),
+             survey->lacks_end_marker};
     return S_OK;
   }
   return E_INVALIDARG;

@@ -2,6 +2,7 @@
 // green, red and alpha bytes, in rows from the top without padding.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -66,5 +67,15 @@ class Raster {
   int height_ = 0;
   std::unique_ptr<Bgra[]> pixels_;
 };
+
+// Writers that have no alpha often leave every fourth byte of a 32-bit picture at 0. Taken as
+// alpha, that would hide the whole picture, so such a picture becomes opaque; fourth bytes that
+// hold anything else stay its alpha.
+inline void SettleGuessedAlpha(Raster* picture) {
+  const std::span<Bgra> pixels = picture->Pixels();
+  if (std::ranges::any_of(pixels, [](Bgra pixel) { return pixel.alpha != 0; })) return;
+  for (Bgra& pixel : pixels) pixel.alpha = kOpaqueAlpha;
+  picture->alpha = AlphaKind::kOpaque;
+}
 
 }  // namespace verdiq

@@ -1,4 +1,8 @@
 // Image files and bitmaps through the frame and factory interfaces.
+#include <array>
+#include <filesystem>
+#include <string>
+
 #include "pixels/pixel_format.h"
 #include "support/frame_fixtures.h"
 #include "support/temp_folder.h"
@@ -9,19 +13,21 @@
 namespace verdiq {
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr int kWidth = 38;
 constexpr int kHeight = 20;
 
 #ifdef _WIN32
 bool DeleteBitmap(int64_t bitmap) { return DeleteObject(FromAddress<void>(bitmap)); }
 
-int64_t Make24BitBitmap(const ReferencePicture& top_down) {
+int64_t MakeBitmap(const ReferencePicture& top_down, int bits_per_pixel) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = top_down.props.nWidth;
   info.bmiHeader.biHeight = top_down.props.nHeight;
   info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biBitCount = static_cast<WORD>(bits_per_pixel);
   void* rows = nullptr;
   const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &rows, nullptr, 0);
   std::ranges::copy(top_down.bytes, static_cast<uint8_t*>(rows));
@@ -30,11 +36,58 @@ int64_t Make24BitBitmap(const ReferencePicture& top_down) {
 #else
 bool DeleteBitmap(int64_t bitmap) { return DeleteMemoryBitmap(bitmap); }
 
-int64_t Make24BitBitmap(const ReferencePicture& top_down) {
-  return CreateMemoryBitmap(top_down.props.nWidth, -top_down.props.nHeight, 24,
+int64_t MakeBitmap(const ReferencePicture& top_down, int bits_per_pixel) {
+  return CreateMemoryBitmap(top_down.props.nWidth, -top_down.props.nHeight, bits_per_pixel,
                             top_down.bytes.data());
 }
 #endif
+
+// Little-endian numbers of `bytes` bytes each.
+template <int bytes = 4>
+std::string Le(std::initializer_list<uint32_t> numbers) {
+  std::string text;
+  for (const uint32_t number : numbers) {
+    for (int i = 0; i < bytes; ++i) text += static_cast<char>(number >> 8 * i);
+  }
+  return text;
+}
+
+// The four pixels of a 2 x 2 picture in display order, as blue, green, red and a fourth byte.
+using FourPixels = std::array<std::array<uint8_t, 4>, 4>;
+
+// A 32-bit BMP file as many writers make one: a 40-byte header, rows from the bottom up, and
+// channel masks without an alpha mask when `masks` is set.
+std::string Bmp32(const FourPixels& pixels, bool masks) {
+  const uint32_t offset = 14 + 40 + (masks ? 12 : 0);
+  std::string file = "BM" + Le({offset + 16, 0, offset, 40, 2, 2}) + Le<2>({1, 32}) +
+                     Le({masks ? 3U : 0U, 16, 0, 0, 0, 0});
+  if (masks) file += Le({0xFF0000, 0xFF00, 0xFF});
+  for (const int index : {2, 3, 0, 1}) file.append(pixels[index].begin(), pixels[index].end());
+  return file;
+}
+
+Painter ShowFour(const FourPixels& pixels, bool opaque) {
+  return [=](int x, int y) {
+    const auto [b, g, r, fourth] = pixels[2 * y + x];
+    return Rgba{r, g, b, opaque ? 255 : fourth};
+  };
+}
+
+// An uncompressed RGB TIFF of 3 x 2 pixels whose Orientation tag says `orientation`.
+std::string Tiff(uint32_t orientation, std::string_view pixels) {
+  enum : uint16_t { kShort = 3, kLong = 4 };
+  constexpr uint32_t kEntries = 11;
+  constexpr uint32_t kBits = 8 + 2 + kEntries * 12 + 4;
+  constexpr uint32_t kPixels = kBits + 6;
+  const auto entry = [](uint32_t tag, uint32_t type, uint32_t value) {
+    return Le<2>({tag, type}) + Le({1, value});
+  };
+  return "II" + Le<2>({42}) + Le({8}) + Le<2>({kEntries}) + entry(256, kShort, 3) +
+         entry(257, kShort, 2) + Le<2>({258, kShort}) + Le({3, kBits}) + entry(259, kShort, 1) +
+         entry(262, kShort, 2) + entry(273, kLong, kPixels) + entry(274, kShort, orientation) +
+         entry(277, kShort, 3) + entry(278, kShort, 2) + entry(279, kLong, 18) +
+         entry(284, kShort, 1) + Le({0}) + Le<2>({8, 8, 8}) + std::string(pixels);
+}
 
 class FrameImagesTest : public testing::Test {
  protected:
@@ -120,6 +173,56 @@ TEST_F(FrameImagesTest, CutIsSavedWithoutShearAndBmpKeepsItsBytes) {
   EXPECT_EQ(ReadFileText(folder_ / u"a.bmp"), std::string(kFile, sizeof(kFile) - 1));
 }
 
+TEST_F(FrameImagesTest, Bmp32IsOpaqueUnlessItsFourthBytesCanBeAlpha) {
+  constexpr FourPixels kUnused = {{{30, 40, 200, 0}, {60, 160, 30, 0}, {0, 0, 0, 0}, {9, 9, 9, 0}}};
+  constexpr FourPixels kAlpha = {
+      {{30, 40, 200, 255}, {30, 80, 10, 128}, {0, 0, 0, 0}, {9, 9, 9, 9}}};
+  const std::u16string path = folder_ / u"a.bmp";
+  for (const bool masks : {false, true}) {
+    SCOPED_TRACE(masks ? "with masks" : "plain");
+    WriteFileText(path, Bmp32(kUnused, masks));
+    EXPECT_TRUE(Load(path).Picture().Shows(ShowFour(kUnused, /*opaque=*/true), 0));
+    WriteFileText(path, Bmp32(kAlpha, masks));
+    EXPECT_TRUE(Load(path).Picture().Shows(ShowFour(kAlpha, /*opaque=*/false), 0));
+  }
+}
+
+// The rows come as the file stores them, the first on top, whatever its Orientation says.
+TEST_F(FrameImagesTest, TiffOrientationLeavesTheStoredPictureAsItIs) {
+  constexpr std::string_view kStored = "\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\0\0\xFF\xFF\x80\x80\x80"sv;
+  const auto stored = [&](int x, int y) {
+    const auto at = static_cast<size_t>(3 * (3 * y + x));
+    const auto sample = [&](size_t i) { return static_cast<int>(uint8_t(kStored[at + i])); };
+    return Rgba{sample(0), sample(1), sample(2)};
+  };
+  const std::u16string path = folder_ / u"a.tif";
+  for (uint32_t orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    WriteFileText(path, Tiff(orientation, kStored));
+    const TestFrame frame = Load(path);
+    EXPECT_EQ(frame.VideoProps().nWidth, 3);
+    EXPECT_TRUE(frame.Picture().Shows(stored, 0));
+  }
+}
+
+TEST_F(FrameImagesTest, JpegWithoutItsEndMarkerShowsTheWholePicture) {
+  for (const std::u16string_view name : {u"progressive.jpg", u"grey.jpg"}) {
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    const std::string whole =
+        ReadFileText((std::filesystem::path(VERDIQ_TEST_IMAGES) / name).u16string());
+    ASSERT_TRUE(whole.ends_with("\xFF\xD9"));
+    const std::u16string cut = folder_ / u"cut.jpg";
+    WriteFileText(cut, std::string_view(whole).substr(0, whole.size() - 2));
+    WriteFileText(folder_ / u"whole.jpg", whole);
+    EXPECT_EQ(Load(cut).Picture().bytes, Load(folder_ / u"whole.jpg").Picture().bytes);
+
+    // Without some of its coded data as well it is damaged.
+    WriteFileText(cut, std::string_view(whole).substr(0, whole.size() - 10));
+    ComPtr<IQFrame> frame;
+    EXPECT_RESULT(factory_->FramesCreateFromFile(Bstr(cut), frame.Put(), nullptr), E_FAIL);
+  }
+}
+
 TEST_F(FrameImagesTest, ColourNameMakesASolidFrame) {
   const TestFrame red = Load(u"red");
   EXPECT_EQ(red.VideoProps().eVideoFormat, eQVF_NTSC);
@@ -129,7 +232,7 @@ TEST_F(FrameImagesTest, ColourNameMakesASolidFrame) {
 }
 
 TEST_F(FrameImagesTest, BitmapOf24BitsStaysRgb24UntilItIsDeleted) {
-  const int64_t bitmap = Make24BitBitmap({eQFCC_RGB24, kWidth, -kHeight, ramps_});
+  const int64_t bitmap = MakeBitmap({eQFCC_RGB24, kWidth, -kHeight, ramps_}, 24);
   const TestFrame frame = FromBitmap(bitmap);
   EXPECT_EQ(frame.VideoProps().fccType, eQFCC_RGB24);
   EXPECT_TRUE(frame.Picture().Shows(ramps_, 0));
@@ -137,6 +240,24 @@ TEST_F(FrameImagesTest, BitmapOf24BitsStaysRgb24UntilItIsDeleted) {
   ASSERT_TRUE(DeleteBitmap(bitmap));
   ComPtr<IQFrame> none;
   EXPECT_RESULT(factory_->FramesCreateFromMemory(bitmap, none.Put(), nullptr), E_INVALIDARG);
+}
+
+TEST_F(FrameImagesTest, BitmapOf32BitsIsOpaqueUnlessItsFourthBytesCanBeAlpha) {
+  const Painter clear = [&](int x, int y) {
+    Rgba color = ramps_(x, y);
+    color.a = 0;
+    return color;
+  };
+  const Painter holed = [&](int x, int y) { return x + y == 0 ? Rgba{0, 0, 0, 0} : ramps_(x, y); };
+  const struct {
+    const Painter& stored;
+    const Painter& shown;
+  } kCases[] = {{clear, ramps_}, {holed, holed}};
+  for (const auto& bitmap_case : kCases) {
+    const int64_t bitmap = MakeBitmap({eQFCC_ARGB32, kWidth, -kHeight, bitmap_case.stored}, 32);
+    EXPECT_TRUE(FromBitmap(bitmap).Picture().Shows(bitmap_case.shown, 0));
+    EXPECT_TRUE(DeleteBitmap(bitmap));
+  }
 }
 
 TEST_F(FrameImagesTest, Rgb565MakesABitmapButNoFile) {

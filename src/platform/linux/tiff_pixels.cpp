@@ -80,9 +80,10 @@ bool ReadTiffPixels(TIFF* tiff, Raster* picture) {
   std::array<char, kMessageBytes> message{};
   if (!TIFFRGBAImageBegin(&reader, tiff, /*stop on error*/ 1, message.data())) return false;
   reader.CloseGaps();
+  // The rows come as they are stored, the first on top, whatever the file's Orientation says: the
+  // library could mirror a picture but not turn it, and GDI+ does neither.
   reader.req_orientation = ORIENTATION_TOPLEFT;
-  // It cannot turn a picture that is stored on its side, and would mirror it instead.
-  if (reader.orientation > ORIENTATION_BOTLEFT) reader.orientation = ORIENTATION_TOPLEFT;
+  reader.orientation = ORIENTATION_TOPLEFT;
 
   auto* pixels = reinterpret_cast<uint32_t*>(picture->RowBytes(0));
   const bool read = TIFFRGBAImageGet(&reader, pixels, picture->width(), picture->height());
