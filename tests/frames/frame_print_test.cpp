@@ -1,6 +1,7 @@
 // QVPrint: what the frame adds to the renderer, which has tests of its own.
 #include <future>
 
+#include "imaging/overlay_position.h"
 #include "platform/thread.h"
 #include "support/frame_fixtures.h"
 
@@ -19,11 +20,11 @@ bool IsNear(Rgba a, Rgba b) {
   return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) <= kTolerance;
 }
 
-// The box around the pixels of about that colour.
-PixelBox InkOf(const TestFrame& frame, Rgba color) {
+// The box around the pixels of about that colour, in all rows or in some.
+PixelBox InkOf(const TestFrame& frame, Rgba color, int first_row = 0, int end_row = INT_MAX) {
   const ReferencePicture picture = frame.Picture();
   PixelBox ink{INT_MAX, INT_MAX, 0, 0};
-  for (int y = 0; y < std::abs(picture.props.nHeight); ++y) {
+  for (int y = first_row; y < std::min(std::abs(picture.props.nHeight), end_row); ++y) {
     for (int x = 0; x < picture.props.nWidth; ++x) {
       if (!IsNear(picture.At(x, y), color)) continue;
       ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
@@ -129,6 +130,72 @@ TEST_F(FramePrintTest, RefusesAPictureThatItsPropsOverstateBeforeDrawing) {
   ASSERT_OK(frame.qv->QVPrint(Bstr(u"H"), -40, nullptr, 0, Bstr(u"no_overlay=true")));
   ComPtr<IUnknown> attached;
   EXPECT_OK(frame.qv->QVObjectGet(Bstr(u"OverlayFrame"), attached.Put(), false));
+}
+
+// Hosts print on 1080p and 2160p pictures. Wherever a line is aligned it keeps every glyph, and a
+// picture twice as large with text twice as large shows the same ink twice as large.
+TEST_F(FramePrintTest, WidePicturesKeepEveryGlyphWhereverTheLineIsAligned) {
+  constexpr int32_t kRightByFlags = 2;
+  constexpr std::u16string_view kGreeting = u"Hello Verdiq";
+  constexpr std::u16string_view kLongLine =
+      u"The quick brown fox jumps over the lazy dog: 01234567";
+  static_assert(kLongLine.size() == 53);
+  enum Case { kLeft, kRight, kCentre, kFlags, kPlaced, kLong, kCases };
+  PixelBox ink[2][kCases];
+  for (const int scale : {1, 2}) {
+    const int width = 1920 * scale;
+    SCOPED_TRACE(width);
+    const TestFrame backdrop =
+        MakeFrame(*factory_, eQFCC_ARGB32, width, -1080 * scale, Solid(kBackdrop));
+    const auto print = [&](std::u16string_view text, double size, double left, int32_t flags,
+                           std::u16string_view props) {
+      ComPtr<IQVFrame> copy;
+      Require(backdrop.qv->QVClone(copy.Put(), eQFC_Video, eQFCC_Default));
+      const TestFrame frame = copy;
+      const OverlayPosition place{left, 100.0 * scale, 0, 0, kUnitPixels};
+      EXPECT_OK(frame.qv->QVPrint(Bstr(text), size * scale, &place, flags, Bstr(props)));
+      return InkOf(frame, kWhite, 0, 300 * scale);
+    };
+    PixelBox* const drawn = ink[scale - 1];
+    drawn[kLeft] = print(kGreeting, -80, 0, 0, u"");
+    drawn[kRight] = print(kGreeting, -80, 0, 0, u"align=right");
+    drawn[kCentre] = print(kGreeting, -80, 0, 0, u"align=center");
+    drawn[kFlags] = print(kGreeting, -80, 0, kRightByFlags, u"");
+    drawn[kPlaced] = print(kGreeting, -80, 750.0 * scale, 0, u"");
+    drawn[kLong] = print(kLongLine, -60, 0, 0, u"");
+
+    const PixelBox& left = drawn[kLeft];
+    for (const Case aligned : {kRight, kCentre, kFlags, kPlaced}) {
+      SCOPED_TRACE(aligned);
+      EXPECT_NEAR(drawn[aligned].width(), left.width(), 1);
+      EXPECT_EQ(drawn[aligned].top, left.top);
+      EXPECT_EQ(drawn[aligned].bottom, left.bottom);
+    }
+    // The side bearings of the first and the last letter are a few hundredths of the size.
+    const int bearings = 8 * scale;
+    EXPECT_NEAR(drawn[kRight].right, width - left.left, bearings);
+    EXPECT_NEAR(drawn[kCentre].left + drawn[kCentre].right, width, bearings);
+    EXPECT_EQ(drawn[kFlags].left, drawn[kRight].left);
+    EXPECT_EQ(drawn[kPlaced].left, left.left + 750 * scale);
+  }
+  for (const Case each : {kLeft, kRight, kCentre, kFlags, kPlaced, kLong}) {
+    SCOPED_TRACE(each);
+    const PixelBox& small = ink[0][each];
+    const PixelBox& large = ink[1][each];
+    EXPECT_NEAR(large.left, 2 * small.left, 3);
+    EXPECT_NEAR(large.right, 2 * small.right, 3);
+    EXPECT_NEAR(large.top, 2 * small.top, 3);
+    EXPECT_NEAR(large.bottom, 2 * small.bottom, 3);
+  }
+  // Both systems fall back to faces of the same metrics, and agree on these boxes within a pixel.
+  const auto expect_near = [](const PixelBox& box, const PixelBox& expected) {
+    EXPECT_NEAR(box.left, expected.left, 2);
+    EXPECT_NEAR(box.top, expected.top, 2);
+    EXPECT_NEAR(box.right, expected.right, 2);
+    EXPECT_NEAR(box.bottom, expected.bottom, 2);
+  };
+  expect_near(ink[0][kLeft], {7, 118, 426, 191});
+  expect_near(ink[0][kLong], {2, 113, 1484, 168});
 }
 
 TEST_F(FramePrintTest, PrintsAtTheSameTimeEachGetTheirOwnText) {

@@ -27,6 +27,7 @@ namespace verdiq {
   X(cairo_new_path)                           \
   X(cairo_paint)                              \
   X(cairo_path_destroy)                       \
+  X(cairo_recording_surface_create)           \
   X(cairo_rectangle)                          \
   X(cairo_scale)                              \
   X(cairo_set_line_width)                     \

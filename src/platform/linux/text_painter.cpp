@@ -21,8 +21,12 @@ constexpr double kFarAway = 1 << 18;
 // Draws one text into one area of the canvas.
 class Drawing {
  public:
-  Drawing(cairo_surface_t* canvas, const TextPaint& paint, const PixelBox& area)
-      : context_(lib_.cairo_create(canvas)), paint_(paint), area_(area) {
+  Drawing(cairo_surface_t* canvas, cairo_surface_t* unbounded, const TextPaint& paint,
+          const PixelBox& area)
+      : context_(lib_.cairo_create(canvas)),
+        outlines_(lib_.cairo_create(unbounded)),
+        paint_(paint),
+        area_(area) {
     lib_.cairo_rectangle(cr(), area.left, area.top, area.width(), area.height());
     lib_.cairo_clip(cr());
   }
@@ -71,11 +75,14 @@ class Drawing {
   }
 
   // The outlines are taken at the size they were shaped at and then moved point by point: given a
-  // matrix, Cairo would load the font again at whatever size results.
+  // matrix, Cairo would load the font again at whatever size results. They are taken on a surface
+  // without bounds, because Cairo leaves out the glyphs that start well outside the clip of the
+  // context that they are taken on, and shaped glyphs lie wherever their size puts them.
   void AddGlyphs(const ShapedText::Line& line, double glyph_scale) {
-    lib_.cairo_move_to(cr(), 0, 0);
-    lib_.pango_cairo_layout_line_path(cr(), line.glyphs);
-    const Path path(lib_.cairo_copy_path(cr()));
+    lib_.cairo_new_path(outlines_.get());
+    lib_.cairo_move_to(outlines_.get(), 0, 0);
+    lib_.pango_cairo_layout_line_path(outlines_.get(), line.glyphs);
+    const Path path(lib_.cairo_copy_path(outlines_.get()));
     for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
       const std::span element(path->data + i, path->data[i].header.length);
       for (cairo_path_data_t& data : element.subspan(1)) {
@@ -100,6 +107,7 @@ class Drawing {
 
   const TextLibraries& lib_ = Libraries();
   Context context_;
+  Context outlines_;
   const TextPaint& paint_;
   const PixelBox& area_;
 };
@@ -108,7 +116,8 @@ class PangoPainter final : public TextPainter {
  public:
   PangoPainter()
       : fonts_(lib_.pango_cairo_font_map_new()),
-        context_(lib_.pango_font_map_create_context(fonts_.get())) {
+        context_(lib_.pango_font_map_create_context(fonts_.get())),
+        unbounded_(lib_.cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, /*extents=*/nullptr)) {
     // Hinting fits glyphs to a pixel grid that they leave again when they are scaled.
     const Owned<cairo_font_options_t, &TextLibraries::cairo_font_options_destroy> options(
         lib_.cairo_font_options_create());
@@ -142,7 +151,7 @@ class PangoPainter final : public TextPainter {
   HRESULT Paint(const TextLayout& layout, const TextPaint& paint, const PixelBox& area,
                 Raster* pixels) override {
     const ShapedText text(context_.get(), layout);
-    Drawing drawing(canvas_.get(), paint, area);
+    Drawing drawing(canvas_.get(), unbounded_.get(), paint, area);
     drawing.PaintBackground();
     for (const ShapedText::Line& line : text.lines()) drawing.PaintLine(line, text.glyph_scale());
     if (drawing.failed()) return E_FAIL;
@@ -160,6 +169,7 @@ class PangoPainter final : public TextPainter {
   // Our own font map: the default one belongs to a thread, and to the host.
   Owned<PangoFontMap> fonts_;
   Owned<PangoContext> context_;
+  Surface unbounded_;  // Records nothing: only paths are made on it.
   Raster pixels_;
   Surface canvas_;
 };

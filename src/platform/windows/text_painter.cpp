@@ -54,9 +54,28 @@ void SetParagraphStyle(const TextFormat& format, IDWriteTextFormat* target) {
       static_cast<DWRITE_PARAGRAPH_ALIGNMENT>(format.paragraph_alignment));
 }
 
+// Keeps COM's multithreaded apartment for as long as it lives. A thread that never joined COM then
+// counts as a member of it, and can make the imaging component's bitmaps like any other.
+class ApartmentUse {
+ public:
+  ApartmentUse() = default;
+  ApartmentUse(const ApartmentUse&) = delete;
+  ApartmentUse& operator=(const ApartmentUse&) = delete;
+  ~ApartmentUse() {
+    if (cookie_) CoDecrementMTAUsage(cookie_);
+  }
+
+  HRESULT Start() { return CoIncrementMTAUsage(&cookie_); }
+
+ private:
+  CO_MTA_USAGE_COOKIE cookie_ = nullptr;
+};
+
 class Direct2DPainter final : public TextPainter {
  public:
   HRESULT Start() {
+    // Printing must not depend on whether the host's thread joined COM.
+    RETURN_IF_FAILED(apartment_.Start());
     RETURN_IF_FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
                                          reinterpret_cast<IUnknown**>(writer_.Put())));
     RETURN_IF_FAILED(writer_->GetSystemFontCollection(fonts_.Put(), FALSE));
@@ -179,6 +198,7 @@ class Direct2DPainter final : public TextPainter {
     return shaped->Draw(nullptr, renderer.Get(), origin.x, origin.y);
   }
 
+  ApartmentUse apartment_;  // First, so that it is released after the objects that need it.
   ComPtr<IDWriteFactory> writer_;
   ComPtr<IDWriteFontCollection> fonts_;
   ComPtr<ID2D1Factory> shapes_;
