@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <span>
 #include <utility>
 
@@ -20,23 +19,6 @@ namespace verdiq {
 struct CHeapAlloc {
   static void* Allocate(size_t size) noexcept;
   static void Free(void* data) noexcept;
-};
-
-// A failure is thrown.
-struct CNewAlloc {
-  static void* Allocate(size_t size) { return operator new(size); }
-  static void Free(void* data) noexcept { operator delete(data); }
-};
-
-// For bytes that cross an interface.
-struct CCoTaskAlloc {
-  static void* Allocate(size_t size) noexcept { return CoTaskMemAlloc(size); }
-  static void Free(void* data) noexcept { CoTaskMemFree(data); }
-};
-
-// Memory that someone else owns: see `Attach`.
-struct CFakeAlloc {
-  static void Free(void*) noexcept {}
 };
 
 // Sizes are taken in 64 bits, so that a caller's product cannot wrap on its way in. A resize

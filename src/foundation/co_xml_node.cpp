@@ -185,14 +185,8 @@ HRESULT CoXMLNode::NodeClone(IQNode** copy) noexcept {
 
 HRESULT CoXMLNode::NodeReserved(void* /*first*/, void* /*second*/) noexcept { return E_NOTIMPL; }
 
-HRESULT CoXMLNode::NodeInfoGet(BSTR item, BSTR* info) noexcept {
-  if (!info) return E_POINTER;
-  return TranslateExceptions([&] {
-    const std::optional<std::u16string> text = FindNodeInfo(shared_from_this(), TextOf(item));
-    if (!text) return S_FALSE;
-    CopyTextTo(*text, info);
-    return S_OK;
-  });
-}
+// A node's own description would come from an info node attached to it or to an ancestor, and no
+// node is given one.
+HRESULT CoXMLNode::NodeInfoGet(BSTR, BSTR* info) noexcept { return info ? S_FALSE : E_POINTER; }
 
 }  // namespace verdiq

@@ -168,8 +168,12 @@ std::u16string FormatFixed(double value, int decimals) {
 int32_t RoundToInt(double value) {
   using Limits = std::numeric_limits<int32_t>;
   if (std::isnan(value)) return 0;
-  // std::round is exact; adding 0.5 first would round 0.49999999999999994 up to 1.
-  return static_cast<int32_t>(std::clamp<double>(std::round(value), Limits::min(), Limits::max()));
+  // The fraction that trunc leaves is exact. Adding 0.5 first would round 0.49999999999999994 up
+  // to 1, and so does the C library's round on some systems.
+  const double whole = std::trunc(value);
+  const double rounded =
+      std::fabs(value - whole) >= 0.5 ? whole + std::copysign(1.0, value) : whole;
+  return static_cast<int32_t>(std::clamp<double>(rounded, Limits::min(), Limits::max()));
 }
 
 }  // namespace verdiq

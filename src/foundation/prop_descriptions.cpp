@@ -27,36 +27,9 @@ Containers InfoChildren(const XMLNodePtr& node) {
   return containers;
 }
 
-XMLNodePtr FindAttachedInfoNode(const XMLNodePtr& node) {
-  for (XMLNodePtr owner = node; owner; owner = owner->Parent()) {
-    if (XMLNodePtr info = owner->FindAttachedNode(kInfoNodeName)) return info;
-  }
-  return nullptr;
-}
-
-// A description and those it inherits from, up to the first that comes round again.
-Containers InheritanceChain(const XMLNodePtr& info, XMLNodePtr description) {
-  Containers chain;
-  while (description && std::find(chain.begin(), chain.end(), description) == chain.end()) {
-    chain.push_back(description);
-    description = info->FindChild(GetPropString(description, kInherit));
-  }
-  return chain;
-}
-
-// A node "camera.left" without a description of its own takes that of "camera".
-Containers AttachedDescriptions(const XMLNodePtr& node) {
-  const XMLNodePtr info = FindAttachedInfoNode(node);
-  if (!info) return {};
-  const std::u16string name = node->Name();
-  const XMLNodePtr own = info->FindChild(name);
-  return InheritanceChain(info, own ? own : info->FindChild(name.substr(0, name.find(u'.'))));
-}
-
 // The farthest first.
 Containers EnumeratedContainers(const XMLNodePtr& node) {
   Containers containers = InfoChildren(node);
-  if (containers.empty()) containers = AttachedDescriptions(node);
   std::reverse(containers.begin(), containers.end());
   return containers;
 }
@@ -68,10 +41,8 @@ struct Description {
 
 Description FindPropDescription(const XMLNodePtr& node, std::u16string_view name) {
   if (name.empty()) return {};
-  for (const auto find_containers : {InfoChildren, AttachedDescriptions}) {
-    for (const XMLNodePtr& container : find_containers(node)) {
-      if (XMLNodePtr description = container->GetNode(name)) return {description, container};
-    }
+  for (const XMLNodePtr& container : InfoChildren(node)) {
+    if (XMLNodePtr description = container->GetNode(name)) return {description, container};
   }
   return {};
 }
@@ -119,16 +90,6 @@ XMLNodePtr FindOptionDescription(const XMLNodePtr& node, std::u16string_view nam
   if (XMLNodePtr own = description.node->GetNode(option)) return own;
   const XMLNodePtr source = SelectedFrom(description);
   return source ? source->GetNode(option) : nullptr;
-}
-
-std::optional<std::u16string> FindNodeInfo(const XMLNodePtr& node, std::u16string_view item) {
-  const XMLNodePtr info = FindAttachedInfoNode(node);
-  if (!info) return std::nullopt;
-  for (const XMLNodePtr& description : InheritanceChain(info, info->FindChild(node->Name()))) {
-    if (item.empty()) return description->Text();
-    if (const auto value = description->AttributeValue(item)) return value->GetText();
-  }
-  return std::nullopt;
 }
 
 size_t CountPropNames(const XMLNodePtr& node) {

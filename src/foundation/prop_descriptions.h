@@ -1,9 +1,8 @@
 // Finds the descriptions of properties: help text, type, default, allowed values and range.
 //
 // A description is a node whose text is the help, whose attributes are the other items and whose
-// children describe the option values. Descriptions live in an info node, which is either a child
-// of the described node or of its parent, or is attached to the node or to any ancestor. An
-// attached info node holds one description per node name, and those hold the properties'.
+// children describe the option values. Descriptions live in an info node, which is a child of the
+// described node or of its parent.
 #pragma once
 
 #include <optional>
@@ -24,9 +23,6 @@ std::optional<std::u16string> FindPropInfo(const XMLNodePtr& node, std::u16strin
 // The description of one option value of a property, or null.
 XMLNodePtr FindOptionDescription(const XMLNodePtr& node, std::u16string_view name,
                                  std::u16string_view option);
-
-// An item of the node's own description, or its help text for an empty `item`.
-std::optional<std::u16string> FindNodeInfo(const XMLNodePtr& node, std::u16string_view item);
 
 // The described properties, the most inherited first.
 size_t CountPropNames(const XMLNodePtr& node);

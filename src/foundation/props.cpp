@@ -64,37 +64,6 @@ std::optional<PropValue> FindInheritedAttribute(const XMLNodePtr& node, std::u16
   return std::nullopt;
 }
 
-std::u16string GetPropString(const XMLNodePtr& node, std::u16string_view path,
-                             std::u16string_view absent) {
-  const std::optional<PropValue> value = FindPropValue(node, path);
-  return value ? value->GetText() : std::u16string(absent);
-}
-
-int32_t GetPropInt(const XMLNodePtr& node, std::u16string_view path, int32_t absent) {
-  const std::optional<PropValue> value = FindPropValue(node, path);
-  return value ? value->AsInt() : absent;
-}
-
-uint32_t GetPropUInt(const XMLNodePtr& node, std::u16string_view path, uint32_t absent) {
-  const std::optional<PropValue> value = FindPropValue(node, path);
-  return value ? value->AsUInt() : absent;
-}
-
-bool GetPropBool(const XMLNodePtr& node, std::u16string_view path, bool absent) {
-  const std::optional<PropValue> value = FindPropValue(node, path);
-  return value ? value->AsBool() : absent;
-}
-
-double GetPropDouble(const XMLNodePtr& node, std::u16string_view path, double absent) {
-  const std::optional<PropValue> value = FindPropValue(node, path);
-  return value ? value->AsDouble() : absent;
-}
-
-uint32_t GetPropColor(const XMLNodePtr& node, std::u16string_view path, uint32_t absent) {
-  const std::optional<PropValue> value = FindPropValue(node, path);
-  return value ? value->AsColor() : absent;
-}
-
 int GetPropOptionIndex(const XMLNodePtr& node, std::u16string_view path,
                        std::span<const std::u16string_view> options) {
   const std::optional<PropValue> value = FindPropValue(node, path);
@@ -107,26 +76,6 @@ bool SetPropValue(const XMLNodePtr& node, std::u16string_view path, PropValue va
   if (!owner) return false;
   owner->SetAttribute(prop->attribute, std::move(value));
   return true;
-}
-
-bool SetPropString(const XMLNodePtr& node, std::u16string_view path, std::u16string_view value) {
-  return SetPropValue(node, path, PropValue(value));
-}
-
-bool SetPropInt(const XMLNodePtr& node, std::u16string_view path, int32_t value) {
-  return SetPropValue(node, path, PropValue(value));
-}
-
-bool SetPropUInt(const XMLNodePtr& node, std::u16string_view path, uint32_t value) {
-  return SetPropValue(node, path, PropValue(value));
-}
-
-bool SetPropBool(const XMLNodePtr& node, std::u16string_view path, bool value) {
-  return SetPropValue(node, path, PropValue(value));
-}
-
-bool SetPropDouble(const XMLNodePtr& node, std::u16string_view path, double value) {
-  return SetPropValue(node, path, PropValue(value));
 }
 
 bool RemovePropByPath(const XMLNodePtr& node, std::u16string_view path) {

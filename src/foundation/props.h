@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "foundation/prop_value.h"
 #include "foundation/xml_node.h"
@@ -20,14 +23,25 @@ std::optional<PropValue> FindPropValue(const XMLNodePtr& node, std::u16string_vi
 // The attribute of the node, or else of its nearest ancestor that has it.
 std::optional<PropValue> FindInheritedAttribute(const XMLNodePtr& node, std::u16string_view name);
 
-// Each gives `absent` only when there is no such property; text that does not parse reads as 0.
-std::u16string GetPropString(const XMLNodePtr& node, std::u16string_view path,
-                             std::u16string_view absent = {});
-int32_t GetPropInt(const XMLNodePtr& node, std::u16string_view path, int32_t absent = 0);
-uint32_t GetPropUInt(const XMLNodePtr& node, std::u16string_view path, uint32_t absent = 0);
-bool GetPropBool(const XMLNodePtr& node, std::u16string_view path, bool absent = false);
-double GetPropDouble(const XMLNodePtr& node, std::u16string_view path, double absent = 0);
-uint32_t GetPropColor(const XMLNodePtr& node, std::u16string_view path, uint32_t absent = 0);
+// Reads the property at a path with `Read`, one of PropValue's readers. It gives `absent` only when
+// there is no such property; text that does not parse reads as 0.
+template <auto Read>
+struct PropReader {
+  using Result = std::invoke_result_t<decltype(Read), const PropValue&>;
+
+  Result operator()(const XMLNodePtr& node, std::u16string_view path, Result absent = {}) const {
+    const std::optional<PropValue> value = FindPropValue(node, path);
+    return value ? std::invoke(Read, *value) : std::move(absent);
+  }
+};
+
+inline constexpr PropReader<&PropValue::GetText> GetPropString;
+inline constexpr PropReader<&PropValue::AsInt> GetPropInt;
+inline constexpr PropReader<&PropValue::AsUInt> GetPropUInt;
+inline constexpr PropReader<&PropValue::AsBool> GetPropBool;
+inline constexpr PropReader<&PropValue::AsDouble> GetPropDouble;
+inline constexpr PropReader<&PropValue::AsColor> GetPropColor;
+
 // The position of the property's text among `options`, in any case; -1 when absent or not listed.
 int GetPropOptionIndex(const XMLNodePtr& node, std::u16string_view path,
                        std::span<const std::u16string_view> options);
@@ -35,11 +49,18 @@ int GetPropOptionIndex(const XMLNodePtr& node, std::u16string_view path,
 // Each makes the nodes on the way and replaces an existing value. False for a path that is
 // malformed or too long, and then nothing is changed.
 bool SetPropValue(const XMLNodePtr& node, std::u16string_view path, PropValue value);
-bool SetPropString(const XMLNodePtr& node, std::u16string_view path, std::u16string_view value);
-bool SetPropInt(const XMLNodePtr& node, std::u16string_view path, int32_t value);
-bool SetPropUInt(const XMLNodePtr& node, std::u16string_view path, uint32_t value);
-bool SetPropBool(const XMLNodePtr& node, std::u16string_view path, bool value);
-bool SetPropDouble(const XMLNodePtr& node, std::u16string_view path, double value);
+
+// Stores the value with the kind of its type.
+template <typename T>
+bool SetPropAs(const XMLNodePtr& node, std::u16string_view path, T value) {
+  return SetPropValue(node, path, PropValue(value));
+}
+
+inline constexpr auto& SetPropString = SetPropAs<std::u16string_view>;
+inline constexpr auto& SetPropInt = SetPropAs<int32_t>;
+inline constexpr auto& SetPropUInt = SetPropAs<uint32_t>;
+inline constexpr auto& SetPropBool = SetPropAs<bool>;
+inline constexpr auto& SetPropDouble = SetPropAs<double>;
 
 // False when there is no such property.
 bool RemovePropByPath(const XMLNodePtr& node, std::u16string_view path);

@@ -249,22 +249,9 @@ bool XMLNodeImpl::RemoveNode(std::u16string_view path) {
   return parent && parent->RemoveChild(node);
 }
 
-void XMLNodeImpl::AttachNode(std::u16string_view name, XMLNodePtr node) {
-  const ExclusiveGuard guard(children_lock_);
-  attached_.Set(name, std::move(node));
-}
-
-XMLNodePtr XMLNodeImpl::FindAttachedNode(std::u16string_view name) const {
-  const SharedGuard guard(children_lock_);
-  const XMLNodePtr* node = attached_.Find(name);
-  return node ? *node : nullptr;
-}
-
 void XMLNodeImpl::Clear() {
   RemoveAttributes();
   RemoveChildren();
-  const ExclusiveGuard guard(children_lock_);
-  attached_.RemoveAll();
 }
 
 void XMLNodeImpl::CopyAttributesTo(XMLNodeImpl& target) const {

@@ -83,11 +83,7 @@ class XMLNodeImpl : public std::enable_shared_from_this<XMLNodeImpl> {
   XMLNodePtr AddNodeAtPath(std::u16string_view path);
   bool RemoveNode(std::u16string_view path);
 
-  // Attached nodes belong to this node without being part of its content.
-  void AttachNode(std::u16string_view name, XMLNodePtr node);
-  XMLNodePtr FindAttachedNode(std::u16string_view name) const;
-
-  // Removes attributes, children and attached nodes.
+  // Removes attributes and children.
   void Clear();
 
   // Copies of the attributes as text, replacing those of the same name.
@@ -120,7 +116,6 @@ class XMLNodeImpl : public std::enable_shared_from_this<XMLNodeImpl> {
   std::u16string name_;
   std::weak_ptr<XMLNodeImpl> parent_;
   NamedValueArray<Child> children_;
-  NamedValueArray<XMLNodePtr> attached_;
 };
 
 // The nearest ancestor called `name` in any case, also with a dotted suffix: "b" finds "b.title".

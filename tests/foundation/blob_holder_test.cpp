@@ -33,8 +33,6 @@ TEST(BlobHolder, SizesNear4GiBAreOutOfMemory) {
     EXPECT_RESULT(block.ResizeFill(size, 0), E_OUTOFMEMORY);
     EXPECT_EQ(block.GetPtr(), nullptr);
     EXPECT_EQ(block.GetLength(), 0u);
-    EXPECT_RESULT(CBLOBHolder<CNewAlloc>().Allocate(size), E_OUTOFMEMORY);
-    EXPECT_RESULT(CBLOBHolder<CCoTaskAlloc>().Allocate(size), E_OUTOFMEMORY);
   }
 }
 

@@ -206,22 +206,5 @@ TEST(PropDescriptions, AreHiddenAndInheritedFromOneLevelUp) {
   EXPECT_EQ(Info(Child(root, u"loner"), u"t", eQIT_Values), u"");
 }
 
-TEST(PropDescriptions, AnAttachedInfoNodeServesDescendantsAndMayInheritInACircle) {
-  const XMLNodePtr tree = Tree(u"<r><group><camera/><camera.left/></group></r>");
-  tree->AttachNode(kInfoNodeName, Tree(u"<i><camera inherit=device>A camera<z/></camera>"
-                                       u"<device inherit=camera icon=box><d max=4/></device></i>"));
-  const ComPtr<IQNode> left = NodeInterface(tree->GetNode(u"group::camera.left"));
-  EXPECT_EQ(DescribedNames(left), u"dz");
-  EXPECT_EQ(Info(left, u"d", eQIT_Max), u"4");
-
-  const ComPtr<IQNode> camera = NodeInterface(tree->GetNode(u"group::camera"));
-  Bstr info;
-  EXPECT_OK(camera->NodeInfoGet(nullptr, info.Put()));
-  EXPECT_EQ(info.View(), u"A camera");
-  EXPECT_OK(camera->NodeInfoGet(Bstr(u"icon"), info.Put()));
-  EXPECT_EQ(info.View(), u"box");
-  EXPECT_RESULT(camera->NodeInfoGet(Bstr(u"missing"), info.Put()), S_FALSE);
-}
-
 }  // namespace
 }  // namespace verdiq
