@@ -109,10 +109,11 @@ HRESULT CCoQFrame2::QVPrint(BSTR text, double size, const OverlayPosition* posit
 
   PrintJob job = PlanPrint(video, size, position, flags, TextOf(props));
   const bool attaches = GetPropBool(job.props, u"no_overlay");
-  if (!attaches) {
-    // The overlay refuses a picture that is not all there, so the text is not drawn for it.
+  {
+    // The canvas is as tall as the picture, and the overlay refuses a picture that is not all
+    // there, so nothing is drawn for props that claim more than the frame holds.
     FramePicture picture;
-    RETURN_IF_FAILED(GetPicture(PictureAccess::kWrite, &picture));
+    RETURN_IF_FAILED(GetPicture(attaches ? PictureAccess::kRead : PictureAccess::kWrite, &picture));
   }
   Raster block;
   const HRESULT drawn =

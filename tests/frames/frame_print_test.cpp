@@ -127,9 +127,11 @@ TEST_F(FramePrintTest, RefusesAPictureThatItsPropsOverstateBeforeDrawing) {
   claimed.nRowBytes = 4 * claimed.nWidth;
   frame.SetVideoProps(claimed);
   EXPECT_RESULT(frame.qv->QVPrint(Bstr(u"H"), 1, nullptr, 0, nullptr), kInvalidMedia);
-  ASSERT_OK(frame.qv->QVPrint(Bstr(u"H"), -40, nullptr, 0, Bstr(u"no_overlay=true")));
+  // A block of its own is as tall as the claimed picture too.
+  EXPECT_RESULT(frame.qv->QVPrint(Bstr(u"H"), -40, nullptr, 0, Bstr(u"no_overlay=true")),
+                kInvalidMedia);
   ComPtr<IUnknown> attached;
-  EXPECT_OK(frame.qv->QVObjectGet(Bstr(u"OverlayFrame"), attached.Put(), false));
+  EXPECT_FALSE(SUCCEEDED(frame.qv->QVObjectGet(Bstr(u"OverlayFrame"), attached.Put(), false)));
 }
 
 // Hosts print on 1080p and 2160p pictures. Wherever a line is aligned it keeps every glyph, and a
