@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <mutex>
 #include <numeric>
+#include <span>
+#include <string>
 #include <thread>
 #include <tuple>
 
@@ -231,38 +233,36 @@ TEST_F(KeyerTest, ProcessAlwaysGivesAFrame) {
   EXPECT_EQ(NumberOf(result), 1);
 }
 
-TEST_F(KeyerTest, StoredSettingsWinAndTheOthersAreWrittenBack) {
-  constexpr std::u16string_view kKey = u"Software\\Vantrel\\Tesmora\\Verdiq";
-  DeleteRegistryKey(Hive::kCurrentUser, kKey);
-  const RegistryValue stored[] = {{u"detect.blocks", uint32_t{20}}};
-  ASSERT_OK(WriteRegistryKey(Hive::kCurrentUser, kKey, stored));
+constexpr std::u16string_view kSettingsKey = u"Software\\Vantrel\\Tesmora\\Verdiq";
 
+// Stores `values` as the only settings, and reads "detect.blocks" from a keyer made after that.
+// The keyer has written its settings back when this returns.
+std::u16string BlocksOfAKeyerAfterStoring(std::span<const RegistryValue> values) {
+  DeleteRegistryKey(Hive::kCurrentUser, kSettingsKey);
+  EXPECT_OK(WriteRegistryKey(Hive::kCurrentUser, kSettingsKey, values));
   const TestKeyer keyer;
   ComPtr<IQProps> alias;
-  ASSERT_OK(keyer.keyer->QueryInterface(IID_IQPropsAlias, alias.PutVoid()));
   Bstr blocks;
-  EXPECT_OK(alias->PropsGet(Bstr(u"detect.blocks"), blocks.Put()));
-  EXPECT_EQ(blocks.View(), u"20");
+  if (SUCCEEDED(keyer.keyer->QueryInterface(IID_IQPropsAlias, alias.PutVoid()))) {
+    EXPECT_OK(alias->PropsGet(Bstr(u"detect.blocks"), blocks.Put()));
+  }
+  return std::u16string(blocks.View());
+}
+
+TEST_F(KeyerTest, StoredSettingsWinAndTheOthersAreWrittenBack) {
+  const RegistryValue stored[] = {{u"detect.blocks", uint32_t{20}}};
+  EXPECT_EQ(BlocksOfAKeyerAfterStoring(stored), u"20");
   uint32_t threads = 0;
-  EXPECT_OK(RegQueryDword(Hive::kCurrentUser, kKey, u"process.threads", &threads));
+  EXPECT_OK(RegQueryDword(Hive::kCurrentUser, kSettingsKey, u"process.threads", &threads));
   EXPECT_EQ(threads, 2u);
-  DeleteRegistryKey(Hive::kCurrentUser, kKey);
+  DeleteRegistryKey(Hive::kCurrentUser, kSettingsKey);
 }
 
 TEST_F(KeyerTest, ASettingWithATooLongNameIsPassedOver) {
-  constexpr std::u16string_view kKey = u"Software\\Vantrel\\Tesmora\\Verdiq";
-  DeleteRegistryKey(Hive::kCurrentUser, kKey);
   const RegistryValue stored[] = {{std::u16string(600, u'a'), u"1"},
                                   {u"detect.blocks", uint32_t{20}}};
-  ASSERT_OK(WriteRegistryKey(Hive::kCurrentUser, kKey, stored));
-
-  const TestKeyer keyer;
-  ComPtr<IQProps> alias;
-  ASSERT_OK(keyer.keyer->QueryInterface(IID_IQPropsAlias, alias.PutVoid()));
-  Bstr blocks;
-  EXPECT_OK(alias->PropsGet(Bstr(u"detect.blocks"), blocks.Put()));
-  EXPECT_EQ(blocks.View(), u"20");
-  DeleteRegistryKey(Hive::kCurrentUser, kKey);
+  EXPECT_EQ(BlocksOfAKeyerAfterStoring(stored), u"20");
+  DeleteRegistryKey(Hive::kCurrentUser, kSettingsKey);
 }
 
 }  // namespace
