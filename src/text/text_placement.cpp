@@ -40,12 +40,6 @@ double AlignedStart(bool from_start, bool from_end, double offset, double spare)
   return from_end ? spare - offset : offset + spare / 2;
 }
 
-// The share of a box's spare height that lies above the text.
-double DownShare(ParagraphAlignment alignment) {
-  if (alignment == ParagraphAlignment::kFar) return 1;
-  return alignment == ParagraphAlignment::kCenter ? 0.5 : 0;
-}
-
 struct Span {
   int first;
   int end;
@@ -66,31 +60,22 @@ TextSize MeasuringBox(const TextRect* rect) {
 
 TextPlacement PlaceText(const TextFormat& format, const TextPaint& paint, TextSize measured,
                         const TextRect* rect, TextCanvas canvas) {
-  const TextSize rect_box = SizeOr(rect, measured);
-  TextSize box = rect_box;
-  TextPlacement placement;
-  placement.layout_box = SizeOr(rect, {measured.width + kWrapSlack, measured.height});
-  double text_top = 0;
-  if (canvas.fit_to_text) {
-    // The block holds the text alone, however large the rectangle: the rectangle's width still
-    // wraps the lines and its height still places them, but they are aligned to the widest line.
-    text_top = (rect_box.height - measured.height) * DownShare(format.paragraph_alignment);
-    box = measured;
-    placement.layout_box = {measured.width + kWrapSlack, measured.height};
-  }
+  TextSize box = SizeOr(rect, measured);
   box.width *= paint.x_scale;
   if (canvas.fit_to_text) canvas.width = FittedCanvasWidth(box.width, paint.outline_width);
 
+  TextPlacement placement;
   placement.canvas_width = canvas.width;
+  placement.layout_box = SizeOr(rect, {measured.width + kWrapSlack, measured.height});
   if (rect) {
     // A canvas as wide as the text has no room to move it sideways in.
     const double left = canvas.fit_to_text ? 0 : rect->left;
     placement.x =
         AlignedStart(format.alignment == TextAlignment::kLeading,
                      format.alignment == TextAlignment::kTrailing, left, canvas.width - box.width);
-    placement.y = text_top + AlignedStart(format.paragraph_alignment == ParagraphAlignment::kNear,
-                                          format.paragraph_alignment == ParagraphAlignment::kFar,
-                                          rect->top, canvas.height - rect_box.height);
+    placement.y = AlignedStart(format.paragraph_alignment == ParagraphAlignment::kNear,
+                               format.paragraph_alignment == ParagraphAlignment::kFar, rect->top,
+                               canvas.height - box.height);
   }
   const Span columns = DrawnSpan(placement.x, box.width, paint.outline_width, canvas.width);
   const Span rows = DrawnSpan(placement.y, box.height, paint.outline_width, canvas.height);

@@ -17,7 +17,7 @@ struct TextRect {
 struct TextCanvas {
   int width = 0;
   int height = 0;
-  bool fit_to_text = false;  // The width, and the drawn box, are then the text's instead.
+  bool fit_to_text = false;  // The width is then the text's instead.
 };
 
 struct TextPlacement {

@@ -196,14 +196,6 @@ TEST_F(TextRendererTest, CanvasThatFitsTheTextHoldsAllOfIt) {
   EXPECT_NEAR(Draw(u"HHHH", u"no_overlay=true", {90, 0, 0, 0}).Ink().width(), width, 1);
   SetPictureSize(32, kHeight);
   EXPECT_NEAR(Draw(u"HHHH", u"no_overlay=true align=right").Ink().width(), width, 1);
-
-  // A rectangle far wider than the text still wraps and places it, but adds no empty columns.
-  const Drawn placed =
-      Draw(u"HHHH\nHH", u"no_overlay=true align=right vert-align=bottom", {0, 20, 100000, 320});
-  EXPECT_NEAR(placed.Ink().width(), width, 1);
-  EXPECT_LT(placed.block.width(), width + 16);
-  EXPECT_NEAR(placed.Ink().bottom, kHeight - 20 - 8, 5);
-  EXPECT_GT(placed.Ink().height(), 70) << "Two lines.";
 }
 
 TEST_F(TextRendererTest, SaysWhenNothingIsDrawn) {
