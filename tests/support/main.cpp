@@ -5,23 +5,6 @@
 #include "support/system.h"
 #include "support/temp_folder.h"
 
-#pragma GCC visibility push(default)
-
-// Fontconfig loses a few hundred bytes, once, when it reads its configuration.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
-// Pango looks fonts up on threads of its own, under GLib's locks and Fontconfig's atomics, which
-// the sanitizer cannot see. None of these libraries calls back into our code.
-// The soak unloads copies of our libraries, whose last reference may go when a worker thread ends.
-// The loader's lock puts that unload before the next load, at the same addresses, but the sanitizer
-// does not see that lock either.
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:libfontconfig.so\nrace:libglib-2.0.so\nrace:libpangoft2-1.0.so\n"
-         "race:unloaded_module.dll\nrace:unloaded_host.dll\n";
-}
-
-#pragma GCC visibility pop
-
 int main(int argc, char** argv) {
   // Tests never touch the user's settings. On Windows the build's own Wine prefix sees to that.
   const verdiq::TempFolder settings;

@@ -49,11 +49,6 @@ bool PrintOnce() {
 
 }  // namespace
 
-// Fontconfig loses a few hundred bytes, once, when it reads its configuration.
-#pragma GCC visibility push(default)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#pragma GCC visibility pop
-
 int main() {
   bool drawn = false;
   std::thread([&] { drawn = PrintOnce(); }).join();
