@@ -97,9 +97,13 @@ HRESULT CoXMLNode::AttrDoubleGet(BSTR path, double* value) noexcept {
 
 HRESULT CoXMLNode::AttrListSet(BSTR list, int32_t mode) noexcept {
   if (!list) return E_INVALIDARG;
-  if (mode == kReplaceAll) RemoveAttributes();
-  return TranslateExceptions(
-      [&] { return ParsePropsList(shared_from_this(), TextOf(list), ListNames::kPaths); });
+  return TranslateExceptions([&] {
+    const XMLNodePtr self = shared_from_this();
+    // A list that cannot go in whole leaves the attributes as they were.
+    if (!CanSetPropsList(self, TextOf(list))) return E_INVALIDARG;
+    if (mode == kReplaceAll) RemoveAttributes();
+    return ParsePropsList(self, TextOf(list), ListNames::kPaths);
+  });
 }
 
 HRESULT CoXMLNode::AttrListGet(BSTR* list) noexcept {

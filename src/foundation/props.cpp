@@ -84,7 +84,16 @@ bool RemovePropByPath(const XMLNodePtr& node, std::u16string_view path) {
   return owner && owner->RemoveAttribute(prop->attribute);
 }
 
+bool CanSetPropsList(const XMLNodePtr& node, std::u16string_view text) {
+  while (const std::optional<Pair> pair = TakePair(text)) {
+    const std::optional<PropPath> prop = SplitPropPath(pair->name);
+    if (prop && !node->CanCreate(prop->node)) return false;
+  }
+  return true;
+}
+
 HRESULT ParsePropsList(const XMLNodePtr& node, std::u16string_view text, ListNames names) {
+  if (names == ListNames::kPaths && !CanSetPropsList(node, text)) return E_INVALIDARG;
   HRESULT result = S_FALSE;
   while (const std::optional<Pair> pair = TakePair(text)) {
     if (names == ListNames::kAttributes) {

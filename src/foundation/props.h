@@ -70,9 +70,12 @@ enum class ListNames {
   kPaths,       // "a::b" is the attribute "b" of the child "a".
 };
 
+// Whether every path of such a list names a node that can be made below `node`.
+bool CanSetPropsList(const XMLNodePtr& node, std::u16string_view text);
+
 // Sets the pairs of a list such as `a=1 b='two words'` as text; of a repeated name the last counts,
-// and a name without "=" is ignored. S_FALSE when the list has no pair, E_INVALIDARG at the first
-// path that is too long.
+// and a name without "=" is ignored. S_FALSE when the list has no pair. With paths, E_INVALIDARG
+// when one of them is malformed or too long, and then nothing is set.
 HRESULT ParsePropsList(const XMLNodePtr& node, std::u16string_view text,
                        ListNames names = ListNames::kAttributes);
 

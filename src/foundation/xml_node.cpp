@@ -223,6 +223,11 @@ XMLNodePtr XMLNodeImpl::FindOrCreate(std::u16string_view path) {
   return components && HasRoomFor(components->size()) ? FindOrCreate(*components) : nullptr;
 }
 
+bool XMLNodeImpl::CanCreate(std::u16string_view path) const {
+  const std::optional<PathComponents> components = SplitPath(path);
+  return components && HasRoomFor(components->size());
+}
+
 XMLNodePtr XMLNodeImpl::FindOrCreate(std::span<const PathComponent> path) {
   XMLNodePtr node = shared_from_this();
   for (const PathComponent& component : path) node = node->FindOrAddChild(component);

@@ -79,6 +79,8 @@ class XMLNodeImpl : public std::enable_shared_from_this<XMLNodeImpl> {
   XMLNodePtr GetNode(std::u16string_view path);
   // The same, making what is missing. A malformed or too long path gives null and makes nothing.
   XMLNodePtr FindOrCreate(std::u16string_view path);
+  // Whether FindOrCreate would give a node.
+  bool CanCreate(std::u16string_view path) const;
   // The same, but the last element of the path is always a new one.
   XMLNodePtr AddNodeAtPath(std::u16string_view path);
   bool RemoveNode(std::u16string_view path);

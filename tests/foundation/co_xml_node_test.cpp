@@ -86,6 +86,15 @@ TEST(CoXMLNode, SetsListsByPath) {
   EXPECT_EQ(Xml(node), u"<r a='1' old='0' b.c='3'><b c='2'/></r>");
   EXPECT_RESULT(node->AttrListSet(Bstr(u"bare"), 2), S_FALSE);
   EXPECT_EQ(Xml(node), u"<r><b c='2'/></r>");
+
+  // A list with a path too deep to make changes nothing, not even what stands before that path.
+  std::u16string too_deep = u"x=1 ";
+  for (size_t level = 0; level <= kMaxNodeDepth; ++level) too_deep += u"n::";
+  too_deep += u"v=2";
+  for (const int32_t mode : {1, 2}) {
+    EXPECT_RESULT(node->AttrListSet(Bstr(too_deep), mode), E_INVALIDARG);
+    EXPECT_EQ(Xml(node), u"<r><b c='2'/></r>");
+  }
 }
 
 TEST(CoXMLNode, CopiesAttributesByMode) {
