@@ -197,7 +197,13 @@ TEST_F(FramePrintTest, WidePicturesKeepEveryGlyphWhereverTheLineIsAligned) {
     EXPECT_NEAR(box.bottom, expected.bottom, 2);
   };
   expect_near(ink[0][kLeft], {7, 118, 426, 191});
+  expect_near(ink[0][kRight], {1496, 118, 1915, 191});
+  expect_near(ink[0][kCentre], {751, 118, 1170, 191});
   expect_near(ink[0][kLong], {2, 113, 1484, 168});
+  expect_near(ink[1][kLeft], {13, 234, 852, 383});
+  expect_near(ink[1][kRight], {2991, 234, 3830, 383});
+  expect_near(ink[1][kCentre], {1502, 234, 2341, 383});
+  expect_near(ink[1][kLong], {3, 226, 2969, 337});
 }
 
 TEST_F(FramePrintTest, PrintsAtTheSameTimeEachGetTheirOwnText) {
