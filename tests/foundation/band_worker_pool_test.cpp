@@ -4,7 +4,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <latch>
+#include <condition_variable>
+#include <mutex>
 #include <new>
 #include <set>
 #include <thread>
@@ -15,13 +16,31 @@
 namespace verdiq {
 namespace {
 
+// Holds each thread that arrives until `count` have. A mutex and a condition variable, since the
+// atomic waits behind std::latch lose a wake-up now and then in the Windows build's C++ library.
+class Rendezvous {
+ public:
+  explicit Rendezvous(int count) : missing_(count) {}
+
+  void ArriveAndWait() {
+    std::unique_lock lock(mutex_);
+    if (--missing_ == 0) all_here_.notify_all();
+    all_here_.wait(lock, [this] { return missing_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable all_here_;
+  int missing_;
+};
+
 // Each band stays until all have come, which takes a thread for each.
 std::set<std::thread::id> ThreadsOfBands(BandWorkerPool& pool, int count) {
   std::vector<std::thread::id> threads(count);
-  std::latch all_here(count);
+  Rendezvous all_here(count);
   EXPECT_OK(pool.Run(count, [&](int band, int) {
     threads.at(band) = std::this_thread::get_id();
-    all_here.arrive_and_wait();
+    all_here.ArriveAndWait();
     return S_OK;
   }));
   return {threads.begin(), threads.end()};
