@@ -135,11 +135,18 @@ class Channel {
   }
 
   // Works on a key object for a while, and goes back to a stripe key before the keyer takes it.
-  void EditKey(std::minstd_rand& random) {
+  // False when the keyer has had no frame to edit yet.
+  bool EditKey(std::minstd_rand& random) {
     ComPtr<IQKey> editor;
     const HRESULT opened = keyer_.keyer->KeyGet(nullptr, editor.Put(), nullptr);
-    if (opened == kNoFrame) return;
-    ASSERT_OK(opened);
+    if (opened == kNoFrame) return false;
+    EXPECT_OK(opened);
+    if (SUCCEEDED(opened)) EditWith(editor.Get(), random);
+    return true;
+  }
+
+ private:
+  void EditWith(IQKey* editor, std::minstd_rand& random) {
     ComPtr<IUnknown> preview;
     const CHROMA_KEY_RAW key = StripeKey(random() % kStripes);
     ASSERT_OK(editor->KeyRawSet(&key, nullptr));
@@ -148,11 +155,10 @@ class Channel {
     ASSERT_OK(editor->KeyAdjustSet(eCKA_Power, 0.5, preview.Put()));
     ASSERT_OK(editor->KeyReset(preview.Put()));
     ASSERT_OK(editor->KeyRawSet(&key, nullptr));
-    ASSERT_OK(keyer_.keyer->KeySet(editor.Get()));
+    ASSERT_OK(keyer_.keyer->KeySet(editor));
     ++tally_.edits;
   }
 
- private:
   // Whichever path a call takes, it gives its own frame or the last one that went the threaded
   // way. So each path keeps its order, and no frame is lost or comes out twice.
   void Send(const ReferencePicture& picture) {
@@ -202,14 +208,19 @@ void RunChannels(int frames, const std::vector<ReferencePicture>& sources, Tally
   std::vector<std::jthread> feeders;
   for (unsigned seed = 1; seed <= kKeyers; ++seed) {
     Channel* channel = &channels.emplace_back(*factory, sources, tally);
-    for (const auto job : {&Channel::ChangeSomething, &Channel::EditKey}) {
-      meddlers.push_back(StartHostThread([=](std::stop_token stop) {
-        for (std::minstd_rand random(seed); !stop.stop_requested();) {
-          (channel->*job)(random);
-          std::this_thread::sleep_for(job == &Channel::EditKey ? 200ms : 10ms);
-        }
-      }));
-    }
+    meddlers.push_back(StartHostThread([=](std::stop_token stop) {
+      for (std::minstd_rand random(seed); !stop.stop_requested();) {
+        channel->ChangeSomething(random);
+        std::this_thread::sleep_for(10ms);
+      }
+    }));
+    // The first edit comes with the first frame, so that even a short run uses key objects, and
+    // with them every pool that the rest of the run fills.
+    meddlers.push_back(StartHostThread([=](std::stop_token stop) {
+      for (std::minstd_rand random(seed); !stop.stop_requested();) {
+        std::this_thread::sleep_for(channel->EditKey(random) ? 200ms : 1ms);
+      }
+    }));
     feeders.push_back(
         StartHostThread([=](std::stop_token) { channel->Feed(frames, std::minstd_rand(seed)); }));
   }
