@@ -20,7 +20,20 @@ using verdiq::ComPtr;
 using verdiq::Query;
 
 constexpr char kUsage[] =
-    "usage: verdiq-demo [PICTURE] [--out DIR] [--background COLOUR_OR_FILE] [--point X,Y]";
+    "usage: verdiq-demo [PICTURE] [--out DIR] [--background COLOUR_OR_FILE] [--point X,Y] [--help]";
+constexpr char kHelp[] =
+    "Finds the key of a picture, keys it, and writes keyed.png, preview.png and key.xml.\n"
+    "  PICTURE        a PNG, JPEG, GIF, TIFF or BMP file; without one the demo paints a scene\n"
+    "                 of its own and writes it as scene.png too\n"
+    "  --out DIR      the folder for the results, build/demo by default\n"
+    "  --background COLOUR_OR_FILE\n"
+    "                 what the preview shows behind the subject: a colour such as Red or\n"
+    "                 #0000FF, or a picture; a checkerboard by default\n"
+    "  --point X,Y    keys the colour of the pixel X,Y (from the top left) instead of\n"
+    "                 detecting the screen\n"
+    "Detection takes even blocks of green (hue 95 to 155 degrees) or blue (hue 205 to 255\n"
+    "degrees), of a lightness between 10 and 90 %. For a screen of another colour, or where\n"
+    "it keys the wrong colour, give --point X,Y on the screen.\n";
 constexpr double kSpillStrength = 0.2;
 
 struct Point {
@@ -28,6 +41,7 @@ struct Point {
 };
 
 struct Options {
+  bool help = false;
   fs::path picture;
   fs::path out = "build/demo";
   fs::path background = "checker";
@@ -55,7 +69,9 @@ Options ParseOptions(const std::vector<fs::path>& arguments) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string word = arguments[i].string();
     const bool has_value = i + 1 < arguments.size();
-    if (word == "--out" && has_value) {
+    if (word == "--help" || word == "-h") {
+      options.help = true;
+    } else if (word == "--out" && has_value) {
       options.out = arguments[++i];
     } else if (word == "--background" && has_value) {
       options.background = arguments[++i];
@@ -182,7 +198,12 @@ int wmain(int argc, wchar_t** argv) try {
 #else
 int main(int argc, char** argv) try {
 #endif
-  Run(ParseOptions({argv + 1, argv + argc}));
+  const Options options = ParseOptions({argv + 1, argv + argc});
+  if (options.help) {
+    std::printf("%s\n%s", kUsage, kHelp);
+  } else {
+    Run(options);
+  }
   return EXIT_SUCCESS;
 } catch (const std::exception& error) {
   std::fprintf(stderr, "verdiq-demo: %s\n", error.what());

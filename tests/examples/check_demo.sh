@@ -26,6 +26,11 @@ if cmp -s own/preview.png file/preview.png; then exit 1; fi
 "${demo[@]}" own/scene.png --out point --point 200,300 --background own/scene.png
 grep -q "delta='0x0A0A0A0A'" point/key.xml
 
+help=$("${demo[@]}" --help)
+for word in PICTURE --out --background --point 'hue 95' '--point X,Y'; do
+  [[ $help == *"$word"* ]]
+done
+
 refuses 'cannot read the picture' own/key.xml
 refuses 'cannot read the picture' red
 refuses 'no green or blue screen' file/preview.png
