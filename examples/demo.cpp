@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "scene.h"
@@ -52,7 +53,14 @@ void Check(HRESULT result, const std::string& what) {
   if (SUCCEEDED(result)) return;
   char code[16];
   std::snprintf(code, sizeof code, " (0x%08X)", static_cast<unsigned>(result));
-  throw std::runtime_error("cannot " + what + code);
+  std::string message = "cannot " + what + code;
+  throw std::runtime_error(message);
+}
+
+// Whether two paths name one file; false where either names none.
+bool SameFile(const fs::path& first, const fs::path& second) {
+  std::error_code error;
+  return fs::equivalent(first, second, error);
 }
 
 Point ParsePoint(const std::string& text) {
@@ -178,6 +186,12 @@ void Run(const Options& options) {
         "key the picture");
 
   fs::create_directories(options.out);
+  // A scene of an earlier run would pass for this picture's, unless it is this picture.
+  const fs::path earlier_scene = options.out / "scene.png";
+  if (!own_scene && !SameFile(earlier_scene, options.picture) &&
+      !SameFile(earlier_scene, options.background)) {
+    fs::remove(earlier_scene);
+  }
   const auto write = [&](const char* name, const auto& save) {
     const fs::path path = options.out / name;
     Check(save(Bstr(path.u16string())), "write " + path.string());

@@ -26,6 +26,15 @@ if cmp -s own/preview.png file/preview.png; then exit 1; fi
 "${demo[@]}" own/scene.png --out point --point 200,300 --background own/scene.png
 grep -q "delta='0x0A0A0A0A'" point/key.xml
 
+# Over an earlier run of its own, the demo leaves only what this run wrote, and others' files.
+"${demo[@]}" --out again
+touch again/notes.txt
+"${demo[@]}" own/scene.png --out again
+[[ ! -e again/scene.png && -e again/keyed.png && -e again/notes.txt ]]
+# A picture that lies among the outputs is kept.
+"${demo[@]}" again/../own/scene.png --out own
+test -s own/scene.png
+
 help=$("${demo[@]}" --help)
 for word in PICTURE --out --background --point 'hue 95' '--point X,Y'; do
   [[ $help == *"$word"* ]]
