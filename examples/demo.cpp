@@ -13,6 +13,10 @@
 
 #include "scene.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,6 +39,7 @@ constexpr char kHelp[] =
     "Detection takes even blocks of green (hue 95 to 155 degrees) or blue (hue 205 to 255\n"
     "degrees), of a lightness between 10 and 90 %. For a screen of another colour, or where\n"
     "it keys the wrong colour, give --point X,Y on the screen.\n";
+constexpr HRESULT kAccessDenied = static_cast<HRESULT>(0x80070005);
 constexpr double kSpillStrength = 0.2;
 
 struct Point {
@@ -49,11 +54,24 @@ struct Options {
   std::optional<Point> point;
 };
 
+// Each new frame takes a file in the folder of shared memory: where that cannot be written, any
+// step that makes a frame is denied, whatever it asks for.
+std::string SharedMemoryNote() {
+#ifdef _WIN32
+  return {};
+#else
+  constexpr char kFolder[] = "/dev/shm";
+  if (access(kFolder, W_OK | X_OK) == 0) return {};
+  return std::string(", as ") + kFolder + " cannot be written";
+#endif
+}
+
 void Check(HRESULT result, const std::string& what) {
   if (SUCCEEDED(result)) return;
   char code[16];
   std::snprintf(code, sizeof code, " (0x%08X)", static_cast<unsigned>(result));
   std::string message = "cannot " + what + code;
+  if (result == kAccessDenied) message += SharedMemoryNote();
   throw std::runtime_error(message);
 }
 

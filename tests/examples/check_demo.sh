@@ -40,6 +40,14 @@ for word in PICTURE --out --background --point 'hue 95' '--point X,Y'; do
   [[ $help == *"$word"* ]]
 done
 
+# Frames live in shared memory: a folder for it that cannot be written is named.
+if [[ ${#demo[@]} == 1 ]] && unshare -rm true 2>/dev/null; then
+  if output=$(unshare -rm sh -c 'mount -t tmpfs -o ro none /dev/shm && exec "$@"' sh \
+    "${demo[@]}" --out shm 2>&1); then exit 1; fi
+  echo "$output"
+  [[ $output == *"/dev/shm cannot be written"* && ! -e shm ]]
+fi
+
 refuses 'cannot read the picture' own/key.xml
 refuses 'cannot read the picture' red
 refuses 'no green or blue screen' file/preview.png
