@@ -40,10 +40,11 @@ for word in PICTURE --out --background --point 'hue 95' '--point X,Y'; do
   [[ $help == *"$word"* ]]
 done
 
-# Frames live in shared memory: a folder for it that cannot be written is named.
-if [[ ${#demo[@]} == 1 ]] && unshare -rm true 2>/dev/null; then
-  if output=$(unshare -rm sh -c 'mount -t tmpfs -o ro none /dev/shm && exec "$@"' sh \
-    "${demo[@]}" --out shm 2>&1); then exit 1; fi
+# Frames live in shared memory: a folder for it that cannot be written is named. Where the system
+# lets a user mount in a namespace of its own, /dev/shm is made read-only there.
+read_only_shm=(unshare -rm sh -c 'mount -t tmpfs -o ro none /dev/shm && exec "$@"' sh)
+if [[ ${#demo[@]} == 1 ]] && "${read_only_shm[@]}" true 2>/dev/null; then
+  if output=$("${read_only_shm[@]}" "${demo[@]}" --out shm 2>&1); then exit 1; fi
   echo "$output"
   [[ $output == *"/dev/shm cannot be written"* && ! -e shm ]]
 fi
