@@ -72,8 +72,8 @@ TEST(Documents, DetectionFindsTheScreensThatTheHostingGuideNames) {
   // Green from 95 to 155 degrees, blue from 205 to 255; a degree is less than two levels of a
   // byte, so the edges themselves may fall either way.
   for (int hue = 0; hue < 360; ++hue) {
-    const auto near = [&](int edge) { return std::abs(hue - edge) <= 2; };
-    if (near(95) || near(155) || near(205) || near(255)) continue;
+    const auto by_edge = [&](int edge) { return std::abs(hue - edge) <= 2; };
+    if (by_edge(95) || by_edge(155) || by_edge(205) || by_edge(255)) continue;
     const bool screen = (hue > 95 && hue < 155) || (hue > 205 && hue < 255);
     EXPECT_EQ(found(hue, 0.5), screen) << hue << " degrees";
   }
