@@ -1,7 +1,11 @@
 #include "table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "primitives/cpu_level.h"
 
@@ -14,17 +18,37 @@ constexpr double kPlaneBytes = 1920 * 1080;
 
 enum class Bound { kAtMost, kAtLeast, kBelow };
 
-void PrintHeading(const char* title) {
-  std::printf("\n%-46s %8s %10s\n", title, "figure", "target");
+struct Row {
+  std::string name;
+  double figure;
+  Bound bound;
+  double target;
+};
+
+// The bound's sign, and whether the figure keeps to it.
+std::pair<const char*, bool> Compared(const Row& row) {
+  switch (row.bound) {
+    case Bound::kAtMost:
+      return {"<=", row.figure <= row.target};
+    case Bound::kAtLeast:
+      return {">=", row.figure >= row.target};
+    case Bound::kBelow:
+      break;
+  }
+  return {"<", row.figure < row.target};
 }
 
-void PrintRow(const std::string& name, double figure, Bound bound, double target) {
-  if (std::isnan(figure)) return;
-  const auto [sign, met] = bound == Bound::kAtMost    ? std::pair("<=", figure <= target)
-                           : bound == Bound::kAtLeast ? std::pair(">=", figure >= target)
-                                                      : std::pair("<", figure < target);
-  std::printf("  %-44s %8.2f %3s %6.2f  %s\n", name.c_str(), figure, sign, target,
-              met ? "met" : "MISSED");
+// A section whose work the filter left out has no figures, and then no heading either.
+void PrintSection(const char* title, const std::vector<Row>& rows) {
+  const auto timed = [](const Row& row) { return !std::isnan(row.figure); };
+  if (std::none_of(rows.begin(), rows.end(), timed)) return;
+  std::printf("\n%-46s %8s %10s\n", title, "figure", "target");
+  for (const Row& row : rows) {
+    if (!timed(row)) continue;
+    const auto [sign, met] = Compared(row);
+    std::printf("  %-44s %8.2f %3s %6.2f  %s\n", row.name.c_str(), row.figure, sign, row.target,
+                met ? "met" : "MISSED");
+  }
 }
 
 }  // namespace
@@ -42,29 +66,32 @@ void PrintTable(const std::vector<Workload>& workloads, const Times& times,
   if (level < CpuLevel::kAvx2)
     std::printf("This level has no targets; those shown are for AVX2.\n");
 
-  PrintHeading("At 1080p on one thread, in copies");
+  std::vector<Row> one_thread;
   for (const Workload& work : workloads) {
     if (work.target) {
-      PrintRow(work.name, time(work.name) / copy, Bound::kAtMost, *work.target * allowance);
+      one_thread.push_back(
+          {work.name, time(work.name) / copy, Bound::kAtMost, *work.target * allowance});
     } else if (work.name == kSixteenKeys) {
       const double further_key = (time(kSixteenKeys) - time(kOneKey)) / (kMaxKeys - 1);
-      PrintRow("each further key, up to sixteen", further_key / copy, Bound::kAtMost,
-               2.5 * allowance);
+      one_thread.push_back(
+          {"each further key, up to sixteen", further_key / copy, Bound::kAtMost, 2.5 * allowance});
     }
   }
+  PrintSection("At 1080p on one thread, in copies", one_thread);
 
-  PrintHeading("At 2160p, with one HLS key");
-  PrintRow("speed of eight threads against one", time(kUhdOneThread) / time(kUhdEightThreads),
-           Bound::kAtLeast, 3);
-  PrintRow("time of one thread against 1080p", time(kUhdOneThread) / time(kOneKey), Bound::kAtMost,
-           4.8);
+  PrintSection("At 2160p, with one HLS key",
+               {{"speed of eight threads against one", time(kUhdOneThread) / time(kUhdEightThreads),
+                 Bound::kAtLeast, 3},
+                {"time of one thread against 1080p", time(kUhdOneThread) / time(kOneKey),
+                 Bound::kAtMost, 4.8}});
 
-  PrintHeading("A 1080p keyer with 16 threads and spill keys");
-  PrintRow("MB held beyond its pooled frames", footprint.held_bytes / kMegabyte, Bound::kAtMost,
-           24);
-  PrintRow("largest allocation after 8 frames, in MB", footprint.largest_allocation / kMegabyte,
-           Bound::kBelow, kPlaneBytes / kMegabyte);
-  PrintRow("threads started after 8 frames", footprint.threads_started, Bound::kAtMost, 0);
+  PrintSection(
+      "A 1080p keyer with 16 threads and spill keys",
+      {{"MB held beyond its pooled frames", footprint.held_bytes / kMegabyte, Bound::kAtMost, 24},
+       {"largest allocation after 8 frames, in MB", footprint.largest_allocation / kMegabyte,
+        Bound::kBelow, kPlaneBytes / kMegabyte},
+       {"threads started after 8 frames", static_cast<double>(footprint.threads_started),
+        Bound::kAtMost, 0}});
 }
 
 }  // namespace verdiq::bench

@@ -8,9 +8,14 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "scene.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -20,7 +25,21 @@ using verdiq::ComPtr;
 using verdiq::Query;
 
 constexpr char kUsage[] =
-    "usage: verdiq-demo [PICTURE] [--out DIR] [--background COLOUR_OR_FILE] [--point X,Y]";
+    "usage: verdiq-demo [PICTURE] [--out DIR] [--background COLOUR_OR_FILE] [--point X,Y] [--help]";
+constexpr char kHelp[] =
+    "Finds the key of a picture, keys it, and writes keyed.png, preview.png and key.xml.\n"
+    "  PICTURE        a PNG, JPEG, GIF, TIFF or BMP file; without one the demo paints a scene\n"
+    "                 of its own and writes it as scene.png too\n"
+    "  --out DIR      the folder for the results, build/demo by default\n"
+    "  --background COLOUR_OR_FILE\n"
+    "                 what the preview shows behind the subject: a colour such as Red or\n"
+    "                 #0000FF, or a picture; a checkerboard by default\n"
+    "  --point X,Y    keys the colour of the pixel X,Y (from the top left) instead of\n"
+    "                 detecting the screen\n"
+    "Detection takes even blocks of green (hue 95 to 155 degrees) or blue (hue 205 to 255\n"
+    "degrees), of a lightness between 10 and 90 %. For a screen of another colour, or where\n"
+    "it keys the wrong colour, give --point X,Y on the screen.\n";
+constexpr HRESULT kAccessDenied = static_cast<HRESULT>(0x80070005);
 constexpr double kSpillStrength = 0.2;
 
 struct Point {
@@ -28,17 +47,38 @@ struct Point {
 };
 
 struct Options {
+  bool help = false;
   fs::path picture;
   fs::path out = "build/demo";
   fs::path background = "checker";
   std::optional<Point> point;
 };
 
+// Each new frame takes a file in the folder of shared memory: where that cannot be written, any
+// step that makes a frame is denied, whatever it asks for.
+std::string SharedMemoryNote() {
+#ifdef _WIN32
+  return {};
+#else
+  constexpr char kFolder[] = "/dev/shm";
+  if (access(kFolder, W_OK | X_OK) == 0) return {};
+  return std::string(", as ") + kFolder + " cannot be written";
+#endif
+}
+
 void Check(HRESULT result, const std::string& what) {
   if (SUCCEEDED(result)) return;
   char code[16];
   std::snprintf(code, sizeof code, " (0x%08X)", static_cast<unsigned>(result));
-  throw std::runtime_error("cannot " + what + code);
+  std::string message = "cannot " + what + code;
+  if (result == kAccessDenied) message += SharedMemoryNote();
+  throw std::runtime_error(message);
+}
+
+// Whether two paths name one file; false where either names none.
+bool SameFile(const fs::path& first, const fs::path& second) {
+  std::error_code error;
+  return fs::equivalent(first, second, error);
 }
 
 Point ParsePoint(const std::string& text) {
@@ -55,7 +95,9 @@ Options ParseOptions(const std::vector<fs::path>& arguments) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string word = arguments[i].string();
     const bool has_value = i + 1 < arguments.size();
-    if (word == "--out" && has_value) {
+    if (word == "--help" || word == "-h") {
+      options.help = true;
+    } else if (word == "--out" && has_value) {
       options.out = arguments[++i];
     } else if (word == "--background" && has_value) {
       options.background = arguments[++i];
@@ -162,6 +204,12 @@ void Run(const Options& options) {
         "key the picture");
 
   fs::create_directories(options.out);
+  // A scene of an earlier run would pass for this picture's, unless it is this picture.
+  const fs::path earlier_scene = options.out / "scene.png";
+  if (!own_scene && !SameFile(earlier_scene, options.picture) &&
+      !SameFile(earlier_scene, options.background)) {
+    fs::remove(earlier_scene);
+  }
   const auto write = [&](const char* name, const auto& save) {
     const fs::path path = options.out / name;
     Check(save(Bstr(path.u16string())), "write " + path.string());
@@ -182,7 +230,12 @@ int wmain(int argc, wchar_t** argv) try {
 #else
 int main(int argc, char** argv) try {
 #endif
-  Run(ParseOptions({argv + 1, argv + argc}));
+  const Options options = ParseOptions({argv + 1, argv + argc});
+  if (options.help) {
+    std::printf("%s\n%s", kUsage, kHelp);
+  } else {
+    Run(options);
+  }
   return EXIT_SUCCESS;
 } catch (const std::exception& error) {
   std::fprintf(stderr, "verdiq-demo: %s\n", error.what());

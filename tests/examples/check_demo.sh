@@ -26,6 +26,29 @@ if cmp -s own/preview.png file/preview.png; then exit 1; fi
 "${demo[@]}" own/scene.png --out point --point 200,300 --background own/scene.png
 grep -q "delta='0x0A0A0A0A'" point/key.xml
 
+# Over an earlier run of its own, the demo leaves only what this run wrote, and others' files.
+"${demo[@]}" --out again
+touch again/notes.txt
+"${demo[@]}" own/scene.png --out again
+[[ ! -e again/scene.png && -e again/keyed.png && -e again/notes.txt ]]
+# A picture that lies among the outputs is kept.
+"${demo[@]}" again/../own/scene.png --out own
+test -s own/scene.png
+
+help=$("${demo[@]}" --help)
+for word in PICTURE --out --background --point 'hue 95' '--point X,Y'; do
+  [[ $help == *"$word"* ]]
+done
+
+# Frames live in shared memory: a folder for it that cannot be written is named. Where the system
+# lets a user mount in a namespace of its own, /dev/shm is made read-only there.
+read_only_shm=(unshare -rm sh -c 'mount -t tmpfs -o ro none /dev/shm && exec "$@"' sh)
+if [[ ${#demo[@]} == 1 ]] && "${read_only_shm[@]}" true 2>/dev/null; then
+  if output=$("${read_only_shm[@]}" "${demo[@]}" --out shm 2>&1); then exit 1; fi
+  echo "$output"
+  [[ $output == *"/dev/shm cannot be written"* && ! -e shm ]]
+fi
+
 refuses 'cannot read the picture' own/key.xml
 refuses 'cannot read the picture' red
 refuses 'no green or blue screen' file/preview.png
