@@ -64,36 +64,6 @@ void Unpremultiply(Raster* picture) {
   picture->alpha = AlphaKind::kStraight;
 }
 
-// Coded data that decodes to blocks unlike those that a decoder makes up where data is missing:
-// varied bits, and no 0xFF, which would begin a marker.
-void AppendScribble(size_t count, std::vector<uint8_t>* bytes) {
-  constexpr uint8_t kMarkerPrefix = 0xFF;
-  uint32_t state = 1;
-  for (size_t i = 0; i < count; ++i) {
-    state = state * 1664525 + 1013904223;
-    bytes->push_back(std::min<uint8_t>(static_cast<uint8_t>(state >> 24), kMarkerPrefix - 1));
-  }
-}
-
-// A JPEG file that ends without its end marker may hold all of its coded data or have lost some.
-// Given the marker back, a decoder fills in what is lost, and some then report success; given more
-// coded data in front of the marker, it decodes that instead. Only a file that lost nothing decodes
-// to the same picture both ways.
-HRESULT DecodeJpegWithoutEnd(std::span<const uint8_t> file, Raster* picture) {
-  constexpr uint8_t kEndMarker[] = {0xFF, 0xD9};
-  constexpr size_t kScribbleBytes = 4096;  // More than the rest of a row of blocks needs.
-  std::vector<uint8_t> ended(file.begin(), file.end());
-  ended.insert(ended.end(), std::begin(kEndMarker), std::end(kEndMarker));
-  std::vector<uint8_t> extended(file.begin(), file.end());
-  AppendScribble(kScribbleBytes, &extended);
-  extended.insert(extended.end(), std::begin(kEndMarker), std::end(kEndMarker));
-
-  RETURN_IF_FAILED(DecodeImage(ImageCodec::kJpeg, ended, picture));
-  Raster check(picture->width(), picture->height());
-  RETURN_IF_FAILED(DecodeImage(ImageCodec::kJpeg, extended, &check));
-  return std::ranges::equal(picture->Pixels(), check.Pixels()) ? S_OK : E_FAIL;
-}
-
 HRESULT DecodeWithCodec(ByteSpan file, Raster* picture) {
   ImageFileInfo info{};
   RETURN_IF_FAILED(ProbeImageFile(file, &info));

@@ -1,6 +1,7 @@
 #include "frames/image_probe.h"
 
 #include <algorithm>
+#include <bitset>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -69,6 +70,60 @@ uint8_t NextJpegMarker(ByteReader* reader) {
   return 0;
 }
 
+// What the frame and scan headers of a JPEG file say about the coefficients that its scans hold.
+class JpegScans {
+ public:
+  void ReadFrame(uint8_t marker, ByteReader segment) {
+    constexpr uint8_t kProgressive[] = {0xC2, 0xCA};
+    constexpr uint8_t kFirstArithmetic = 0xC9;
+    constexpr int kSizeBytes = 5;       // Precision, height and width.
+    constexpr int kComponentBytes = 2;  // Behind the id: sampling and quantization table.
+    progressive_ = std::ranges::count(kProgressive, marker) > 0;
+    arithmetic_ = marker >= kFirstArithmetic;
+    finished_.clear();
+    segment.Take(kSizeBytes);
+    for (int count = segment.U8(); count > 0 && segment.ok(); --count) {
+      finished_[segment.U8()].reset();
+      segment.Take(kComponentBytes);
+    }
+  }
+
+  // A sequential scan gives its components whole; a progressive one finishes its range of
+  // coefficients when it brings them down to their lowest bit.
+  void ReadScan(ByteReader segment) {
+    constexpr int kLastCoefficient = 63;
+    constexpr uint8_t kLowBitMask = 0x0F;
+    std::vector<uint8_t> ids;
+    for (int count = segment.U8(); count > 0 && segment.ok(); --count) {
+      ids.push_back(segment.U8());
+      segment.U8();  // Its coding tables.
+    }
+    const int first = segment.U8();
+    const int last = std::min<int>(segment.U8(), kLastCoefficient);
+    const bool to_lowest_bit = (segment.U8() & kLowBitMask) == 0;
+    if (!segment.ok()) return;
+    for (const uint8_t id : ids) {
+      const auto component = finished_.find(id);
+      if (component == finished_.end()) continue;
+      if (!progressive_) component->second.set();
+      for (int k = first; progressive_ && to_lowest_bit && k <= last; ++k) component->second.set(k);
+    }
+  }
+
+  bool FinishesEveryCoefficient() const {
+    return !finished_.empty() && std::ranges::all_of(finished_, [](const auto& component) {
+      return component.second.all();
+    });
+  }
+
+  bool arithmetic() const { return arithmetic_; }
+
+ private:
+  bool progressive_ = false;
+  bool arithmetic_ = false;
+  std::map<uint8_t, std::bitset<64>> finished_;  // By component id, a bit for each coefficient.
+};
+
 std::optional<Survey> SurveyJpeg(Bytes file) {
   constexpr uint8_t kFrameMarkers[] = {0xC0, 0xC1, 0xC2, 0xC9, 0xCA};
   constexpr uint8_t kStartOfScan = 0xDA;
@@ -80,18 +135,24 @@ std::optional<Survey> SurveyJpeg(Bytes file) {
 
   ByteReader reader(file, ByteReader::Order::kBigEndian);
   Survey survey{.pixel_capacity = file.size() * kBestPixelsPerByte};
+  JpegScans jpeg;
   int scans = 0;
   for (uint8_t marker = 0; (marker = NextJpegMarker(&reader)) != kEndOfImage;) {
-    // Some writers stop after the coded data of the last scan. Whether all of it is there only a
-    // decoder can tell.
+    // Some writers stop after the coded data of the last scan. Such a file is whole only when its
+    // scans finish every coefficient of every component, and the decoder is to tell whether the
+    // last scan lost coded data. An arithmetic decoder cannot: it reads the end of the file as
+    // zeros, which a scan's coder leaves out at its end.
     if (marker == 0 && scans > 0) {
+      if (jpeg.arithmetic() || !jpeg.FinishesEveryCoefficient()) return std::nullopt;
       survey.lacks_end_marker = true;
       break;
     }
     const int length = std::max<int>(reader.U16(), kLengthBytes);
     ByteReader segment(reader.Take(length - kLengthBytes), ByteReader::Order::kBigEndian);
     if (!reader.ok() || (marker == kStartOfScan && ++scans > kMaxScans)) return std::nullopt;
+    if (marker == kStartOfScan) jpeg.ReadScan(segment);
     if (std::ranges::count(kFrameMarkers, marker) > 0) {
+      jpeg.ReadFrame(marker, segment);
       segment.U8();  // Precision.
       survey.height = segment.U16();
       survey.width = segment.U16();

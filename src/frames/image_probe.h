@@ -13,12 +13,14 @@ struct ImageFileInfo {
   ImageCodec codec;
   int width;
   int height;
-  bool lacks_end_marker;  // A JPEG file that ends inside the coded data of a scan.
+  bool lacks_end_marker;  // A JPEG file that ends after the coded data of a scan.
 };
 
 // Finds the codec by the file's signature, whatever the file is called. E_INVALIDARG when it has
 // none that we know; E_FAIL when the file is cut short or too short for the size that it claims. A
-// JPEG file that ends in the coded data of a scan is left to the decoder.
+// JPEG file that ends without its end marker is left to the decoder when its scans finish every
+// coefficient of every component and are Huffman coded, so that the decoder can tell whether the
+// last scan lost coded data.
 HRESULT ProbeImageFile(std::span<const uint8_t> file, ImageFileInfo* info);
 
 // Whether a picture of this size may be allocated for a file whose data can unpack to at most

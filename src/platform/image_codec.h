@@ -21,6 +21,10 @@ inline constexpr int kJpegQuality = 75;
 // file of another size is damaged, and a damaged file gives E_FAIL.
 HRESULT DecodeImage(ImageCodec codec, std::span<const uint8_t> file, Raster* picture);
 
+// Decodes a JPEG file that ends without its end marker after the coded data of a scan, and answers
+// E_FAIL unless the decoder shows that this scan lost none of it.
+HRESULT DecodeJpegWithoutEnd(std::span<const uint8_t> file, Raster* picture);
+
 // Encodes an opaque picture or one with straight alpha. JPEG drops alpha, GIF keeps one bit of it.
 HRESULT EncodeImage(ImageCodec codec, const Raster& picture, std::vector<uint8_t>* file);
 

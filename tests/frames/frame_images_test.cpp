@@ -205,21 +205,53 @@ TEST_F(FrameImagesTest, TiffOrientationLeavesTheStoredPictureAsItIs) {
   }
 }
 
-TEST_F(FrameImagesTest, JpegWithoutItsEndMarkerShowsTheWholePicture) {
-  for (const std::u16string_view name : {u"progressive.jpg", u"grey.jpg"}) {
+// A cut of a JPEG file that lost its end marker and nothing else shows the whole picture, where the
+// decoder can tell that the last scan lost nothing: not under Windows, and nowhere for arithmetic
+// coding. Every other cut is refused, at every length, whether it ends inside a scan, between
+// scans or in a restart interval.
+TEST_F(FrameImagesTest, CutJpegShowsTheWholePictureOrIsRefused) {
+#ifdef _WIN32
+  constexpr bool kDecoderTellsLostData = false;
+#else
+  constexpr bool kDecoderTellsLostData = true;
+#endif
+  struct Case {
+    std::u16string_view name;
+    bool loads_without_end_marker;
+  };
+  constexpr Case kCases[] = {
+      {u"baseline.jpg", kDecoderTellsLostData},
+      {u"restarts.jpg", kDecoderTellsLostData},
+      {u"progressive.jpg", kDecoderTellsLostData},
+      {u"progressive_restarts.jpg", kDecoderTellsLostData},
+      {u"scan_per_component.jpg", kDecoderTellsLostData},
+      {u"grey.jpg", kDecoderTellsLostData},
+      {u"cmyk.jpg", kDecoderTellsLostData},
+      {u"arithmetic.jpg", false},
+  };
+  constexpr size_t kEndMarkerBytes = 2;
+  constexpr size_t kSignatureBytes = 3;
+  for (const auto& [name, loads_without_end_marker] : kCases) {
     SCOPED_TRACE(std::string(name.begin(), name.end()));
     const std::string whole =
         ReadFileText((std::filesystem::path(VERDIQ_TEST_IMAGES) / name).u16string());
     ASSERT_TRUE(whole.ends_with("\xFF\xD9"));
-    const std::u16string cut = folder_ / u"cut.jpg";
-    WriteFileText(cut, std::string_view(whole).substr(0, whole.size() - 2));
     WriteFileText(folder_ / u"whole.jpg", whole);
-    EXPECT_EQ(Load(cut).Picture().bytes, Load(folder_ / u"whole.jpg").Picture().bytes);
+    const std::vector<uint8_t> picture = Load(folder_ / u"whole.jpg").Picture().bytes;
 
-    // Without some of its coded data as well it is damaged.
-    WriteFileText(cut, std::string_view(whole).substr(0, whole.size() - 10));
-    ComPtr<IQFrame> frame;
-    EXPECT_RESULT(factory_->FramesCreateFromFile(Bstr(cut), frame.Put(), nullptr), E_FAIL);
+    const std::u16string path = folder_ / u"cut.jpg";
+    std::vector<size_t> wrong_cuts;  // By the number of bytes cut off.
+    for (size_t cut = 1; cut <= whole.size() - kSignatureBytes; ++cut) {
+      WriteFileText(path, std::string_view(whole).substr(0, whole.size() - cut));
+      ComPtr<IQVFrame> frame;
+      const HRESULT result =
+          Query<IQVFactory>(factory_)->QVCreateFromFile(Bstr(path), frame.Put(), nullptr);
+      const bool loads = cut <= kEndMarkerBytes && loads_without_end_marker;
+      const bool right =
+          loads ? result == S_OK && TestFrame(frame).Picture().bytes == picture : result == E_FAIL;
+      if (!right) wrong_cuts.push_back(cut);
+    }
+    EXPECT_EQ(wrong_cuts, std::vector<size_t>{});
   }
 }
 

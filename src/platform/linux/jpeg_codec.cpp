@@ -26,8 +26,9 @@ struct ErrorHandler : jpeg_error_mgr {
     std::longjmp(static_cast<ErrorHandler*>(codec->err)->failed, 1);
   }
 
-  // The library only warns of lost picture data, and goes on with grey. Its other warnings are
-  // about oddities that cameras really write.
+  // The library only warns of lost picture data, and goes on with grey: a scan whose coded data
+  // stops at a marker before its last block, a missing restart marker, a code that no table has.
+  // Its other warnings are about oddities that cameras really write.
   static void OnMessage(j_common_ptr codec, int /*level*/) {
     switch (codec->err->msg_code) {
       case JWRN_JPEG_EOF:
@@ -127,6 +128,16 @@ bool DecodeJpeg(std::span<const uint8_t> file, Raster* picture) {
   const bool decoded = ReadPicture(&codec, file, picture);
   jpeg_destroy_decompress(&codec);
   return decoded;
+}
+
+// With its end marker put back, a file that lost coded data of its last scan makes the decoder warn
+// that the scan stops short, which fails the decode. The decoder reads ahead at the end of a scan
+// without warning, and warns only when it needs the bits.
+HRESULT DecodeJpegWithoutEnd(std::span<const uint8_t> file, Raster* picture) {
+  constexpr uint8_t kEndMarker[] = {0xFF, 0xD9};
+  std::vector<uint8_t> ended(file.begin(), file.end());
+  ended.insert(ended.end(), std::begin(kEndMarker), std::end(kEndMarker));
+  return DecodeJpeg(ended, picture) ? S_OK : E_FAIL;
 }
 
 bool EncodeJpeg(const Raster& picture, std::vector<uint8_t>* file) {

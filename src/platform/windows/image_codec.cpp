@@ -147,4 +147,10 @@ HRESULT EncodeImage(ImageCodec codec, const Raster& picture, std::vector<uint8_t
   return Save(&bitmap, *encoder, file);
 }
 
+// GDI+ paints what a scan lost and reports success, and it says nothing of coded data that stops
+// short, so nothing shows that such a file is whole.
+HRESULT DecodeJpegWithoutEnd(std::span<const uint8_t> /*file*/, Raster* /*picture*/) {
+  return E_FAIL;
+}
+
 }  // namespace verdiq

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the files of this folder with ImageMagick, so that the loader is tested on another program's
-# output. Each is 35 x 34 pixels in four quarters, whose colours image_file_test.cpp knows.
+# Makes the files of this folder with ImageMagick and cjpeg, so that the loader is tested on another
+# program's output. Most are 35 x 34 pixels in four quarters, whose colours image_file_test.cpp
+# knows.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -42,3 +43,11 @@ quarters "$color" -type Palette -compress rle bmp3:8_bit_runs.bmp
 quarters "$color" -type TrueColor -define bmp:subtype=RGB565 16_bit.bmp
 quarters "$color" -type TrueColor bmp3:24_bit.bmp
 quarters "$half" -type TrueColorAlpha 32_bit_masks.bmp
+
+# One JPEG file of each way of coding, for the test that cuts them: ImageMagick's rose, 70 x 46.
+rose() { convert rose: -depth 8 ppm:- | cjpeg "$@"; }
+rose >baseline.jpg
+rose -sample 1x1 -restart 1 >restarts.jpg
+rose -progressive -restart 1 >progressive_restarts.jpg
+rose -scans <(printf '0;\n1;\n2;\n') >scan_per_component.jpg
+rose -arithmetic >arithmetic.jpg
