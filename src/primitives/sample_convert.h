@@ -1,5 +1,6 @@
 // Moves one audio channel between interleaved samples of any format and a run of 16-bit or float
-// samples. Float samples have full scale ±1.0, integer samples that of their width.
+// samples. An integer sample x of n bits stands for the float x / 2^(n - 1): the floats of integer
+// audio reach from -1.0 to just below 1.0, and a float beyond them saturates on the way back.
 #pragma once
 
 #include <cstddef>
