@@ -125,7 +125,17 @@ void ReadSamples(SampleFormat format, const uint8_t* first, size_t step, std::sp
   ReadReal(format, first, step, channel);
 }
 
+void ReadSamples(SampleFormat format, const uint8_t* first, size_t step,
+                 std::span<double> channel) {
+  ReadReal(format, first, step, channel);
+}
+
 void WriteSamples(std::span<const float> channel, SampleFormat format, uint8_t* first,
+                  size_t step) {
+  WriteReal(channel, format, first, step);
+}
+
+void WriteSamples(std::span<const double> channel, SampleFormat format, uint8_t* first,
                   size_t step) {
   WriteReal(channel, format, first, step);
 }

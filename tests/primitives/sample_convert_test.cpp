@@ -81,6 +81,12 @@ TEST(SampleConvert, IntegersSurviveTheWayThroughFloat) {
   std::iota(values.begin(), values.end(), -32768);
   const Shorts shorts(values.begin(), values.end());
   EXPECT_TRUE(Read<Shorts>(kFloat, Read<Floats>(kInt16, values)) == shorts);
+
+  // Doubles hold 32-bit samples whole.
+  using Doubles = std::vector<double>;
+  const Ints deep = {INT32_MAX, INT32_MIN, 0x12345679, -0x12345679, 1, 0};
+  EXPECT_EQ(Read<Doubles>(kInt32, deep)[2], 0x12345679 * 0x1p-31);
+  EXPECT_EQ(Write(Read<Doubles>(kInt32, deep), kInt32), deep);
 }
 
 }  // namespace
