@@ -158,6 +158,15 @@ TEST_F(WavExchange, AWriteThatBreaksOffLosesNothing) {
   const ConstAudioView audio = {AudioProps(1), BytesOf(samples)};
   ASSERT_OK(WavFileWrite(path_, audio.Slice(0, 100)));
   const std::string before = ReadFileText(path_);
+  // And one with a chunk after its samples, which an append moves.
+  const std::u16string titled = folder_ / u"titled.wav";
+  {
+    SF_INFO info = {0, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0, 0};
+    const SoundFile file(sf_open(Utf16ToUtf8(titled).c_str(), SFM_WRITE, &info), sf_close);
+    ASSERT_EQ(sf_write_short(file.get(), samples.data(), 99), 99);
+    ASSERT_EQ(sf_set_string(file.get(), SF_STR_TITLE, "a title"), 0);
+  }
+  const std::string titled_before = ReadFileText(titled);
 
   rlimit usual{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &usual), 0);
@@ -165,13 +174,15 @@ TEST_F(WavExchange, AWriteThatBreaksOffLosesNothing) {
   const auto handler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
   const HRESULT results[] = {WavFileAppend(path_, audio), WavFileWrite(path_, audio),
-                             WavFileAppend(folder_ / u"new.wav", audio)};
+                             WavFileAppend(folder_ / u"new.wav", audio),
+                             WavFileAppend(titled, audio)};
   setrlimit(RLIMIT_FSIZE, &usual);
   std::signal(SIGXFSZ, handler);
 
   for (const HRESULT result : results) EXPECT_RESULT(result, kFileTooLarge);
   EXPECT_EQ(ReadFileText(path_), before);
-  EXPECT_EQ(folder_.CountEntries(), 1);
+  EXPECT_EQ(ReadFileText(titled), titled_before);
+  EXPECT_EQ(folder_.CountEntries(), 2);
 }
 
 }  // namespace
