@@ -112,7 +112,8 @@ struct IQVFrame : IUnknown {
   virtual HRESULT QVBytesGet(FrameBytesInfo* info) = 0;
   // The interleaved audio in place.
   virtual HRESULT QVAudioGetBytes(int32_t* size, int64_t* audio) = 0;
-  // One channel to edit in place: 16-bit for 16-bit audio, else float. `grow` adds silent ones.
+  // One channel to edit in place: 16-bit for 16-bit audio, else float, on which an integer sample
+  // x of n bits is x / 2^(n - 1). `grow` adds silent ones.
   virtual HRESULT QVAudioChannelsGet(int32_t channel, BOOL grow, int32_t* size, int64_t* data) = 0;
   // Writes the edited channels back into the interleaved audio and meters them.
   virtual HRESULT QVAudioChannelsCommit() = 0;

@@ -37,6 +37,47 @@ void MixChannel(const QChannelsBuffer& source, int index, GainRamp source_gain,
   SignalKernelsFor<Sample>().add(addend.data(), target.data(), target.size());
 }
 
+// What Write asks of the audio that it takes.
+HRESULT CheckWritable(const Q_AUD_PROPS& props) {
+  return IsAudioPropsValid(props) ? CheckConvertible(props) : E_INVALIDARG;
+}
+
+double GainAt(GainRamp gain, size_t index) {
+  return gain.start + static_cast<double>(index) * gain.slope;
+}
+
+// A float holds 24 bits, so the channels would cost a 32-bit target the rest of its bits, even
+// where nothing is added. Such a target is mixed in doubles from its own samples, which keeps every
+// bit of a sample that the mix leaves as it was. Otherwise as QAudioBuffer2::MixFrom.
+HRESULT MixIntoInt32(ConstAudioView source, GainRamp source_gain, AudioView target,
+                     GainRamp target_gain) {
+  RETURN_IF_FAILED(CheckWritable(source.props));
+  RETURN_IF_FAILED(CheckWritable(target.props));
+  const size_t samples = std::min(source.Samples(), target.Samples());
+  if (source.props.nSamplesPerSec != target.props.nSamplesPerSec) return S_OK;
+  if (!source_gain.IsAboveZeroWithin(samples)) return S_OK;
+
+  const SampleFormat source_format = SampleFormatOf(source.props.nBitsPerSample).value();
+  const auto source_width = static_cast<size_t>(AudioBytesPerSample(source.props.nBitsPerSample));
+  const size_t source_step = AudioSize(source.props, 1);
+  const size_t target_step = AudioSize(target.props, 1);
+  std::vector<double> addend(samples);
+  std::vector<double> sum(samples);
+  const int shared_channels = std::min(source.props.nChannels, target.props.nChannels);
+  for (int index = 0; index < shared_channels; ++index) {
+    const auto channel = static_cast<size_t>(index);
+    ReadSamples(source_format, &source.bytes[channel * source_width], source_step,
+                std::span(addend));
+    uint8_t* const first = &target.bytes[channel * sizeof(int32_t)];
+    ReadSamples(SampleFormat::kInt32, first, target_step, std::span(sum));
+    for (size_t i = 0; i < samples; ++i) {
+      sum[i] = sum[i] * GainAt(target_gain, i) + addend[i] * GainAt(source_gain, i);
+    }
+    WriteSamples(std::span<const double>(sum), SampleFormat::kInt32, first, target_step);
+  }
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT QAudioBuffer2::SetFormat(const Q_AUD_PROPS& props, size_t samples) {
@@ -116,6 +157,9 @@ int QAudioBuffer2::MixFrom(const QAudioBuffer2& source, GainRamp source_gain,
 
 HRESULT MixAudio(ConstAudioView source, GainRamp source_gain, AudioView target,
                  GainRamp target_gain) {
+  if (SampleFormatOf(target.props.nBitsPerSample) == SampleFormat::kInt32) {
+    return MixIntoInt32(source, source_gain, target, target_gain);
+  }
   QAudioBuffer2 addend;
   QAudioBuffer2 sum;
   RETURN_IF_FAILED(addend.Write(source));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -15,16 +16,21 @@ namespace {
 // wrong or a stream's placeholder, and must not decide what is allocated.
 constexpr uint64_t kMaxMissingBytes = 1 << 20;
 
+// Bytes after the samples that an append moves behind the new ones. They are held in memory, so
+// that a failed append can put them back.
+constexpr uint64_t kMaxKeptTail = 16 << 20;
+
 struct WavContents {
   uint64_t file_size = 0;
+  std::vector<uint8_t> start;       // the first bytes, the whole header among them
   std::optional<WavLayout> layout;  // none when it is no WAV file that we read
 };
 
 HRESULT WavHeaderRead(const File& file, WavContents* contents) {
   RETURN_IF_FAILED(file.GetSize(&contents->file_size));
-  std::vector<uint8_t> start(std::min<uint64_t>(contents->file_size, kWavHeaderLimit));
-  RETURN_IF_FAILED(file.ReadAt(0, start));
-  contents->layout = ParseWavHeader(start);
+  contents->start.resize(std::min<uint64_t>(contents->file_size, kWavHeaderLimit));
+  RETURN_IF_FAILED(file.ReadAt(0, contents->start));
+  contents->layout = ParseWavHeader(contents->start);
   return S_OK;
 }
 
@@ -56,24 +62,83 @@ HRESULT Create(std::u16string_view path, ConstAudioView audio) {
   return result;
 }
 
-HRESULT WavSizesUpdate(File& file, uint32_t header_size, uint64_t file_size) {
-  const auto write_size_of_rest = [&](uint64_t offset) {
-    const std::array size = {static_cast<uint32_t>(file_size - offset - sizeof(uint32_t))};
-    return file.WriteAt(offset, BytesOf(size));
-  };
-  RETURN_IF_FAILED(write_size_of_rest(kRiffSizeOffset));
-  return write_size_of_rest(header_size - sizeof(uint32_t));
+// Chunk ids are four printable characters.
+bool IsChunkId(std::span<const uint8_t> id) {
+  return std::ranges::all_of(id, [](uint8_t c) { return c >= 0x20 && c <= 0x7E; });
 }
 
-HRESULT Extend(File& file, uint32_t header_size, uint64_t file_size, ByteSpan samples) {
-  const uint64_t new_size = file_size + samples.size();
+// Whether `bytes` are whole chunks, the last one perhaps without its pad byte.
+bool AreWholeChunks(std::span<const uint8_t> bytes) {
+  uint64_t offset = 0;
+  while (offset < bytes.size()) {
+    if (bytes.size() - offset < 2 * sizeof(uint32_t) || !IsChunkId(bytes.subspan(offset, 4))) {
+      return false;
+    }
+    uint32_t size = 0;
+    std::memcpy(&size, &bytes[offset + sizeof(uint32_t)], sizeof size);
+    offset += 2 * sizeof(uint32_t) + size + size % 2;
+    if (offset == bytes.size() + 1 && size % 2 != 0) return true;
+  }
+  return offset == bytes.size();
+}
+
+// A file of the audio's format, which an append keeps whole: the samples that it holds, and the
+// chunks after them.
+struct AppendPlan {
+  uint64_t samples_end = 0;    // where the new samples go
+  std::vector<uint8_t> after;  // the file's bytes from there to its end
+  size_t chunks_offset = 0;    // where the chunks begin in `after`, past the data's pad byte
+};
+
+// kInvalidData where what follows the samples is not whole chunks that can be moved safely.
+HRESULT PlanAppend(const File& file, const WavContents& contents, AppendPlan* plan) {
+  const WavLayout& layout = *contents.layout;
+  const uint64_t data_end = uint64_t{layout.header_size} + layout.data_size;
+  if (data_end >= contents.file_size) {
+    // Cut short, or with a size that a writer never filled in: the samples that are there count,
+    // unless the last one is broken off.
+    plan->samples_end = contents.file_size;
+    const uint64_t present = contents.file_size - layout.header_size;
+    const bool whole = data_end == contents.file_size ||
+                       present % static_cast<uint64_t>(AudioSize(layout.props, 1)) == 0;
+    return whole ? S_OK : kInvalidData;
+  }
+  if (contents.file_size - data_end > kMaxKeptTail) return kInvalidData;
+  plan->samples_end = data_end;
+  plan->after.resize(contents.file_size - data_end);
+  RETURN_IF_FAILED(file.ReadAt(data_end, plan->after));
+  plan->chunks_offset = layout.data_size % 2;
+  const std::span<const uint8_t> chunks = std::span(plan->after).subspan(plan->chunks_offset);
+  return AreWholeChunks(chunks) ? S_OK : kInvalidData;
+}
+
+HRESULT WriteSizes(File& file, uint32_t header_size, uint64_t file_size, uint64_t data_size) {
+  const std::array riff_size = {
+      static_cast<uint32_t>(file_size - kRiffSizeOffset - sizeof(uint32_t))};
+  const std::array data_chunk_size = {static_cast<uint32_t>(data_size)};
+  RETURN_IF_FAILED(file.WriteAt(kRiffSizeOffset, BytesOf(riff_size)));
+  return file.WriteAt(header_size - sizeof(uint32_t), BytesOf(data_chunk_size));
+}
+
+// The samples go where the old ones end, a pad byte after them when their count of bytes is odd,
+// and then the chunks that followed the old samples.
+HRESULT Extend(File& file, const WavContents& contents, const AppendPlan& plan, ByteSpan samples) {
+  const uint32_t header_size = contents.layout->header_size;
+  const uint64_t data_size = plan.samples_end - header_size + samples.size();
+  const ByteSpan chunks = ByteSpan(plan.after).subspan(plan.chunks_offset);
+  std::vector<uint8_t> rest(data_size % 2);
+  rest.insert(rest.end(), chunks.begin(), chunks.end());
+  const uint64_t new_size = plan.samples_end + samples.size() + rest.size();
   if (new_size > UINT32_MAX) return kFileTooLarge;
-  HRESULT result = file.WriteAt(file_size, samples);
-  if (SUCCEEDED(result)) result = WavSizesUpdate(file, header_size, new_size);
+
+  HRESULT result = file.WriteAt(plan.samples_end, samples);
+  if (SUCCEEDED(result)) result = file.WriteAt(plan.samples_end + samples.size(), rest);
+  if (SUCCEEDED(result)) result = WriteSizes(file, header_size, new_size, data_size);
   if (FAILED(result)) {
-    // Bytes after the data chunk would make the next append replace the whole recording.
-    file.Truncate(file_size);
-    WavSizesUpdate(file, header_size, file_size);
+    // Back as it was: the chunks may be half moved, and the sizes would not fit the file.
+    file.Truncate(contents.file_size);
+    file.WriteAt(plan.samples_end, plan.after);
+    file.WriteAt(0, ByteSpan(contents.start).first(header_size));
   }
   return result;
 }
@@ -95,12 +160,12 @@ HRESULT WavFileAppend(std::u16string_view path, ConstAudioView audio) {
 
   WavContents contents;
   RETURN_IF_FAILED(WavHeaderRead(file, &contents));
-  const std::optional<WavLayout>& layout = contents.layout;
-  if (!layout || !WavPropsEqual(layout->props, audio.props) ||
-      uint64_t{layout->header_size} + layout->data_size != contents.file_size) {
+  if (!contents.layout || !WavPropsEqual(contents.layout->props, audio.props)) {
     return Replace(file, path, audio);
   }
-  return Extend(file, layout->header_size, contents.file_size, WholeSamples(audio));
+  AppendPlan plan;
+  RETURN_IF_FAILED(PlanAppend(file, contents, &plan));
+  return Extend(file, contents, plan, WholeSamples(audio));
 }
 
 HRESULT WavReader::Open(std::u16string_view path) {

@@ -15,8 +15,10 @@ namespace verdiq {
 // has open.
 HRESULT WavFileWrite(std::u16string_view path, ConstAudioView audio);
 
-// Adds to a file of the same format whose samples reach to its end, and replaces any other.
-// kFileTooLarge when it would outgrow the 4 GiB that its header can count.
+// Adds to a file of the same format after its samples, which keeps the chunks that follow them, and
+// replaces a file of any other format. A file of the same format is never cut: kInvalidData, and
+// the file as it was, when what follows its samples is not whole chunks or is more than can be
+// moved safely. kFileTooLarge when it would outgrow the 4 GiB that its header can count.
 HRESULT WavFileAppend(std::u16string_view path, ConstAudioView audio);
 
 class WavReader {

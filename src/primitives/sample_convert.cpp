@@ -22,19 +22,23 @@ struct Int24 {
   }
 };
 
-// An integer range reaches one step further down than up. Centring it maps its two ends onto
-// exactly ±1.0, and the way back gives every integer again.
-float CentredToFloat(int32_t value, int32_t max) {
-  return static_cast<float>((value + 0.5) / (max + 0.5));
-}
-
-int32_t FloatToCentred(float value, int32_t max) {
-  return RoundSaturated(value * (max + 0.5) - 0.5, -max - 1, max);
-}
+// One scale serves every width, as in other programs' float audio: an integer sample x of n bits is
+// the float x / 2^(n - 1). 16- and 24-bit samples so become floats exactly and silence stays 0, and
+// the product by the same power of two, rounded and saturated, gives each of them back.
+constexpr double kInt16Scale = 0x1p15;
+constexpr double kInt24Scale = 0x1p23;
+constexpr double kInt32Scale = 0x1p31;
 
 constexpr auto kUnchanged = [](auto sample) { return sample; };
-constexpr auto kInt32ToFloat = [](int32_t x) { return ToSample<float>(x * 0x1p-31); };
-constexpr auto kFloatToInt32 = [](float x) { return ToSample<int32_t>(x * 0x1p31); };
+
+// From an integer sample to a real one, and back with rounding and saturation.
+template <typename Real>
+constexpr auto kToReal = [](auto x, double scale) { return ToSample<Real>(x / scale); };
+constexpr auto kToInt16 = [](auto x) { return ToSample<int16_t>(x * kInt16Scale); };
+constexpr auto kToInt24 = [](auto x) {
+  return Int24::From(RoundSaturated(x * kInt24Scale, -kInt24Max - 1, kInt24Max));
+};
+constexpr auto kToInt32 = [](auto x) { return ToSample<int32_t>(x * kInt32Scale); };
 
 template <typename Stored, typename Sample, typename Convert>
 void Gather(const uint8_t* first, size_t step, std::span<Sample> channel, Convert convert) {
@@ -53,6 +57,37 @@ void Scatter(std::span<const Sample> channel, uint8_t* first, size_t step, Conve
   }
 }
 
+template <typename Real>
+void ReadReal(SampleFormat format, const uint8_t* first, size_t step, std::span<Real> channel) {
+  switch (format) {
+    case SampleFormat::kInt16:
+      return Gather<int16_t>(first, step, channel,
+                             [](int16_t x) { return kToReal<Real>(x, kInt16Scale); });
+    case SampleFormat::kInt24:
+      return Gather<Int24>(first, step, channel,
+                           [](Int24 x) { return kToReal<Real>(x.value(), kInt24Scale); });
+    case SampleFormat::kInt32:
+      return Gather<int32_t>(first, step, channel,
+                             [](int32_t x) { return kToReal<Real>(x, kInt32Scale); });
+    case SampleFormat::kFloat:
+      return Gather<float>(first, step, channel, [](float x) { return Real{x}; });
+  }
+}
+
+template <typename Real>
+void WriteReal(std::span<const Real> channel, SampleFormat format, uint8_t* first, size_t step) {
+  switch (format) {
+    case SampleFormat::kInt16:
+      return Scatter<int16_t>(channel, first, step, kToInt16);
+    case SampleFormat::kInt24:
+      return Scatter<Int24>(channel, first, step, kToInt24);
+    case SampleFormat::kInt32:
+      return Scatter<int32_t>(channel, first, step, kToInt32);
+    case SampleFormat::kFloat:
+      return Scatter<float>(channel, first, step, [](Real x) { return ToSample<float>(x); });
+  }
+}
+
 }  // namespace
 
 void ReadSamples(SampleFormat format, const uint8_t* first, size_t step,
@@ -67,25 +102,7 @@ void ReadSamples(SampleFormat format, const uint8_t* first, size_t step,
       return Gather<int32_t>(first, step, channel,
                              [](int32_t x) { return ToSample<int16_t>(x * 0x1p-16); });
     case SampleFormat::kFloat:
-      // The inverse of the way up, so that 16-bit samples come back from float as they were.
-      return Gather<float>(first, step, channel, [](float x) {
-        return static_cast<int16_t>(FloatToCentred(x, INT16_MAX));
-      });
-  }
-}
-
-void ReadSamples(SampleFormat format, const uint8_t* first, size_t step, std::span<float> channel) {
-  switch (format) {
-    case SampleFormat::kInt16:
-      return Gather<int16_t>(first, step, channel,
-                             [](int16_t x) { return CentredToFloat(x, INT16_MAX); });
-    case SampleFormat::kInt24:
-      return Gather<Int24>(first, step, channel,
-                           [](Int24 x) { return CentredToFloat(x.value(), kInt24Max); });
-    case SampleFormat::kInt32:
-      return Gather<int32_t>(first, step, channel, kInt32ToFloat);
-    case SampleFormat::kFloat:
-      return Gather<float>(first, step, channel, kUnchanged);
+      return Gather<float>(first, step, channel, kToInt16);
   }
 }
 
@@ -99,24 +116,28 @@ void WriteSamples(std::span<const int16_t> channel, SampleFormat format, uint8_t
     case SampleFormat::kInt32:
       return Scatter<int32_t>(channel, first, step, [](int16_t x) { return x * 65536; });
     case SampleFormat::kFloat:
-      return Scatter<float>(channel, first, step, [](int16_t x) { return x * 0x1p-15; });
+      return Scatter<float>(channel, first, step,
+                            [](int16_t x) { return kToReal<float>(x, kInt16Scale); });
   }
+}
+
+void ReadSamples(SampleFormat format, const uint8_t* first, size_t step, std::span<float> channel) {
+  ReadReal(format, first, step, channel);
+}
+
+void ReadSamples(SampleFormat format, const uint8_t* first, size_t step,
+                 std::span<double> channel) {
+  ReadReal(format, first, step, channel);
 }
 
 void WriteSamples(std::span<const float> channel, SampleFormat format, uint8_t* first,
                   size_t step) {
-  switch (format) {
-    case SampleFormat::kInt16:
-      return Scatter<int16_t>(channel, first, step,
-                              [](float x) { return FloatToCentred(x, INT16_MAX); });
-    case SampleFormat::kInt24:
-      return Scatter<Int24>(channel, first, step,
-                            [](float x) { return Int24::From(FloatToCentred(x, kInt24Max)); });
-    case SampleFormat::kInt32:
-      return Scatter<int32_t>(channel, first, step, kFloatToInt32);
-    case SampleFormat::kFloat:
-      return Scatter<float>(channel, first, step, kUnchanged);
-  }
+  WriteReal(channel, format, first, step);
+}
+
+void WriteSamples(std::span<const double> channel, SampleFormat format, uint8_t* first,
+                  size_t step) {
+  WriteReal(channel, format, first, step);
 }
 
 void WriteInt32SamplesKeeping(std::span<const float> channel, const uint8_t* original,
@@ -124,7 +145,7 @@ void WriteInt32SamplesKeeping(std::span<const float> channel, const uint8_t* ori
   for (size_t i = 0; i < channel.size(); ++i) {
     int32_t stored = 0;
     std::memcpy(&stored, original + i * original_step, sizeof stored);
-    if (kInt32ToFloat(stored) != channel[i]) stored = kFloatToInt32(channel[i]);
+    if (kToReal<float>(stored, kInt32Scale) != channel[i]) stored = kToInt32(channel[i]);
     std::memcpy(first + i * step, &stored, sizeof stored);
   }
 }

@@ -1,5 +1,6 @@
-// Moves one audio channel between interleaved samples of any format and a run of 16-bit or float
-// samples. Float samples have full scale ±1.0, integer samples that of their width.
+// Moves one audio channel between interleaved samples of any format and a run of 16-bit, float or
+// double samples. An integer sample x of n bits stands for the real x / 2^(n - 1): the reals of
+// integer audio reach from -1.0 to just below 1.0, and one beyond them saturates on the way back.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +17,14 @@ void ReadSamples(SampleFormat format, const uint8_t* first, size_t step,
                  std::span<int16_t> channel);
 void ReadSamples(SampleFormat format, const uint8_t* first, size_t step, std::span<float> channel);
 
+// A double holds every sample of every format exactly.
+void ReadSamples(SampleFormat format, const uint8_t* first, size_t step, std::span<double> channel);
+
 void WriteSamples(std::span<const int16_t> channel, SampleFormat format, uint8_t* first,
                   size_t step);
 void WriteSamples(std::span<const float> channel, SampleFormat format, uint8_t* first, size_t step);
+void WriteSamples(std::span<const double> channel, SampleFormat format, uint8_t* first,
+                  size_t step);
 
 // A float holds only 24 bits of a 32-bit integer sample. Writes `channel` as 32-bit integers, but
 // where a sample still equals what the integer at `original` reads as, that integer is written as

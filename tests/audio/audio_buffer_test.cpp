@@ -23,7 +23,7 @@ TEST(AudioBuffer, ConvertsLaterWritesToTheFormatOfTheFirst) {
   EXPECT_RESULT(buffer.Write({AudioProps(2, 8), BytesOf(Shorts{1})}), kInvalidMedia);
   EXPECT_RESULT(buffer.Write({AudioProps(0), {}}), E_INVALIDARG);
 
-  EXPECT_EQ(ReadShorts(buffer, AudioProps(2), 5), (Shorts{1, 2, 16383, 0, 10, 20, 15, 25, 0, 0}));
+  EXPECT_EQ(ReadShorts(buffer, AudioProps(2), 5), (Shorts{1, 2, 16384, 0, 10, 20, 15, 25, 0, 0}));
   EXPECT_RESULT(buffer.Read({AudioProps(2, 16, 44100), {}}), kInvalidMedia);
 }
 

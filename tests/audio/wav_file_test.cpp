@@ -64,13 +64,12 @@ TEST_F(WavFileTest, WritesAndAppendsEachLayout) {
   }
 }
 
-TEST_F(WavFileTest, AppendStartsAnewUnlessTheSameFormatEndsTheFile) {
+TEST_F(WavFileTest, AppendStartsAnewOnlyInAnotherFormat) {
   const std::string fresh = Wave(Format(1, 2, 16) + data_);
   ASSERT_OK(Append(AudioProps(2)));
   EXPECT_EQ(ReadFileText(path_), fresh);
   for (const std::string& old :
-       {""s, "no audio at all"s, Wave(Format(1, 1, 16) + data_), Wave(Format(1, 2, 24) + data_),
-        Wave(Format(1, 2, 16) + data_ + Chunk("LIST", "tail"))}) {
+       {""s, "no audio at all"s, Wave(Format(1, 1, 16) + data_), Wave(Format(1, 2, 24) + data_)}) {
     WriteFileText(path_, old);
     ASSERT_OK(Append(AudioProps(2)));
     EXPECT_EQ(ReadFileText(path_), fresh);

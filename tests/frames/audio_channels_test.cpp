@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include "audio_frames.h"
 #include "frames/caller_bytes.h"
 #include "support/system.h"
@@ -43,7 +45,7 @@ TEST_F(AudioChannels, WideAudioIsEditedAsFloat) {
   const TestFrame frame = Make(AudioProps(2, 24), Bytes{0xFF, 0xFF, 0x7F, 0x56, 0x34, 0x12});
   const std::span<float> left = Channel<float>(frame, 0);
   ASSERT_EQ(left.size(), 1);
-  EXPECT_EQ(left[0], 1.0f);
+  EXPECT_EQ(left[0], 1 - 0x1p-23f);
   left[0] = -1.0f;
   ASSERT_OK(frame.qv->QVAudioChannelsCommit());
   EXPECT_EQ(AudioOf<Bytes>(frame), (Bytes{0, 0, 0x80, 0x56, 0x34, 0x12}));
@@ -142,7 +144,7 @@ TEST_F(AudioChannels, NewPropsConvertTheSamplesButOnlyRelabelTheRate) {
   EXPECT_EQ(PropsOf(frame).nSamplesPerSec, 32000);
 
   ASSERT_OK(Adapt(frame, AudioProps(2, kFloatBits), u"2"));
-  EXPECT_EQ(AudioOf<Floats>(frame), (Floats{29.5f / 32767.5f, 0}));
+  EXPECT_EQ(AudioOf<Floats>(frame), (Floats{29 * 0x1p-15f, 0}));
   ASSERT_OK(Adapt(frame, AudioProps(2)));
   EXPECT_EQ(AudioOf(frame), (Shorts{29, 0}));
 
@@ -154,33 +156,100 @@ TEST_F(AudioChannels, NewPropsConvertTheSamplesButOnlyRelabelTheRate) {
   EXPECT_RESULT(Adapt(frame, AudioProps(129)), E_INVALIDARG);
 }
 
-TEST_F(AudioChannels, IntegerSamplesComeBackFromFloatAsTheyWere) {
-  const std::vector<int32_t> values = {0, 1, 100, 16384, -1, -2, -32768, 32767};
-  Shorts shorts(values.begin(), values.end());
-  // 24-bit samples are three little-endian bytes; these reach past 16 bits.
+// Every 16-bit sample, in order.
+Shorts AllShorts() {
+  Shorts all(65536);
+  std::iota(all.begin(), all.end(), INT16_MIN);
+  return all;
+}
+
+// 24-bit samples are three little-endian bytes.
+Bytes Packed24(const std::vector<int32_t>& values) {
   Bytes packed;
   for (const int32_t value : values) {
-    for (const int32_t wide : {value, value * 256 + 255 * (value & 1)}) {
-      for (const int shift : {0, 8, 16}) packed.push_back(static_cast<uint8_t>(wide >> shift));
+    for (const int shift : {0, 8, 16}) packed.push_back(static_cast<uint8_t>(value >> shift));
+  }
+  return packed;
+}
+
+TEST_F(AudioChannels, EveryWidthSharesOneScaleSoThatTripsComeBackExact) {
+  // Float is asked for with a list: bits below 1 alone keep the samples as they are.
+  const auto to_float = [&](const TestFrame& frame) {
+    return Adapt(frame, AudioProps(1, kFloatBits), u"0");
+  };
+  const Shorts all = AllShorts();
+  Floats scaled;
+  for (const int16_t x : all) scaled.push_back(x * 0x1p-15f);
+
+  const TestFrame through_float = Make(AudioProps(1), all);
+  ASSERT_OK(to_float(through_float));
+  EXPECT_TRUE(AudioOf<Floats>(through_float) == scaled);
+  ASSERT_OK(Adapt(through_float, AudioProps(1)));
+  EXPECT_TRUE(AudioOf(through_float) == all);
+
+  for (const int32_t bits : {24, 32}) {
+    SCOPED_TRACE(bits);
+    const TestFrame wide = Make(AudioProps(1), all);
+    ASSERT_OK(Adapt(wide, AudioProps(1, bits)));
+    ASSERT_OK(Adapt(wide, AudioProps(1)));
+    EXPECT_TRUE(AudioOf(wide) == all);
+  }
+
+  // Other programs' float files hold k / 32768, and so does a mix of 16 bits into float.
+  const TestFrame from_float = Make(AudioProps(1, kFloatBits), scaled);
+  ASSERT_OK(Adapt(from_float, AudioProps(1)));
+  EXPECT_TRUE(AudioOf(from_float) == all);
+
+  // Mixes at 0 dB into silence, 16 bits into float and float into 16 bits.
+  const TestFrame into_float = Make(AudioProps(1, kFloatBits), Floats(all.size()));
+  ASSERT_OK(into_float.qv->QVAudioGain(Make(AudioProps(1), all).qv.Get(), 0, 0, false, nullptr));
+  EXPECT_TRUE(AudioOf<Floats>(into_float) == scaled);
+  const TestFrame into_shorts = Make(AudioProps(1), Shorts(all.size()));
+  const TestFrame source = Make(AudioProps(1), all);
+  ASSERT_OK(to_float(source));
+  ASSERT_OK(into_shorts.qv->QVAudioGain(source.qv.Get(), 0, 0, false, nullptr));
+  EXPECT_TRUE(AudioOf(into_shorts) == all);
+}
+
+TEST_F(AudioChannels, TwentyFourBitSamplesComeBackFromFloatExact) {
+  // Both ends, every 16-bit step with odd low bits, and 24-bit steps near 0.
+  std::vector<int32_t> values = {-8388608, -8388607, 8388606, 8388607};
+  for (const int16_t x : AllShorts()) values.push_back(x * 256 + (x & 0xFF));
+  for (int32_t x = -4096; x < 4096; ++x) values.push_back(x);
+  Floats scaled;
+  for (const int32_t x : values) scaled.push_back(static_cast<float>(x * 0x1p-23));
+
+  const TestFrame wide = Make(AudioProps(1, 24), Packed24(values));
+  ASSERT_OK(Adapt(wide, AudioProps(1, kFloatBits), u"0"));
+  EXPECT_TRUE(AudioOf<Floats>(wide) == scaled);
+  ASSERT_OK(Adapt(wide, AudioProps(1, 24)));
+  EXPECT_TRUE(AudioOf<Bytes>(wide) == Packed24(values));
+
+  // Another program's float file on the 24-bit scale.
+  const TestFrame from_float = Make(AudioProps(1, kFloatBits), scaled);
+  ASSERT_OK(Adapt(from_float, AudioProps(1, 24)));
+  EXPECT_TRUE(AudioOf<Bytes>(from_float) == Packed24(values));
+
+  // Swapped channels go the same way.
+  const TestFrame stereo = Make(AudioProps(2, 24), Packed24({8388607, -1, 0, 1}));
+  ASSERT_OK(Adapt(stereo, AudioProps(2, kFloatBits), u"1,0"));
+  ASSERT_OK(Adapt(stereo, AudioProps(2, 24), u"1,0"));
+  EXPECT_EQ(AudioOf<Bytes>(stereo), Packed24({8388607, -1, 0, 1}));
+}
+
+TEST_F(AudioChannels, SilenceStaysSilentInEveryWidth) {
+  for (const int32_t bits : {24, 32, kFloatBits}) {
+    SCOPED_TRACE(bits);
+    const TestFrame frame = Make(AudioProps(2), Shorts(96));
+    ASSERT_OK(Adapt(frame, AudioProps(2, bits), u"0,1"));
+    EXPECT_EQ(AudioOf<Bytes>(frame), Bytes(96 * (bits == 24 ? 3 : 4)));
+    const Q_AUDIO_LOUDNESS levels = LevelsOf(frame).audOutput;
+    for (int channel = 0; channel < 2; ++channel) {
+      EXPECT_EQ(
+          (Floats{levels.arrRMS[channel], levels.arrVUMeter[channel], levels.arrVUPeaks[channel]}),
+          Floats(3, -HUGE_VALF));
     }
   }
-  // Float is asked for with a list: bits below 1 alone keep the samples as they are.
-  for (const char16_t* list : {u"0,1", u"1,0"}) {
-    SCOPED_TRACE(list[0] == u'0' ? "in order" : "swapped");
-    const TestFrame narrow = Make(AudioProps(2), shorts);
-    ASSERT_OK(Adapt(narrow, AudioProps(2, kFloatBits), list));
-    ASSERT_OK(Adapt(narrow, AudioProps(2, 16), list));
-    EXPECT_EQ(AudioOf(narrow), shorts);
-
-    const TestFrame wide = Make(AudioProps(2, 24), packed);
-    ASSERT_OK(Adapt(wide, AudioProps(2, kFloatBits), list));
-    ASSERT_OK(Adapt(wide, AudioProps(2, 24), list));
-    EXPECT_EQ(AudioOf<Bytes>(wide), packed);
-  }
-  // The float side is as before: the integer range centred on full scale.
-  const TestFrame frame = Make(AudioProps(1), Shorts{0, 32767});
-  ASSERT_OK(Adapt(frame, AudioProps(1, kFloatBits), u"0"));
-  EXPECT_EQ(AudioOf<Floats>(frame), (Floats{0.5f / 32767.5f, 1.0f}));
 }
 
 TEST_F(AudioChannels, DeepSamplesThatAreOnlyMovedKeepEveryBit) {

@@ -1,14 +1,37 @@
 #include "audio_frames.h"
+#include "frames/caller_bytes.h"
 #include "support/temp_folder.h"
 
 namespace verdiq {
 namespace {
+
+using namespace std::string_literals;
 
 class AudioFile : public AudioFrames {
  protected:
   TempFolder folder_;
   const Bstr path_{folder_ / u"audio.wav"};
 };
+
+std::string U32(uint32_t value) {
+  std::string bytes;
+  for (const int shift : {0, 8, 16, 24}) bytes += static_cast<char>(value >> shift);
+  return bytes;
+}
+
+// A plain WAV file as other programs write it: the data chunk padded to an even size, and perhaps
+// other chunks after it.
+std::string WaveFile(int32_t channels, int32_t bits, const std::string& samples,
+                     const std::string& after = "") {
+  const uint32_t block = static_cast<uint32_t>(channels * bits / 8);
+  const std::string format = "\x01\0"s + static_cast<char>(channels) + '\0' + U32(48000) +
+                             U32(48000 * block) + static_cast<char>(block) + '\0' +
+                             static_cast<char>(bits) + '\0';
+  const std::string chunks = "fmt "s + U32(16) + format + "data" +
+                             U32(static_cast<uint32_t>(samples.size())) + samples +
+                             std::string(samples.size() % 2, '\0') + after;
+  return "RIFF" + U32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
 
 TEST_F(AudioFile, FramesBuildOneFileThatLoadsInPieces) {
   ASSERT_OK(Make(AudioProps(2), {9, 9})->FrameAudioSaveToFile(path_, true));
@@ -29,6 +52,46 @@ TEST_F(AudioFile, FramesBuildOneFileThatLoadsInPieces) {
     EXPECT_EQ(AudioOf(frame), c.expected);
     EXPECT_EQ(PropsOf(frame).nSamplesPerSec, 48000);
     EXPECT_EQ(LevelsOf(frame).audOriginal.nValidChannels, 2);
+  }
+}
+
+TEST_F(AudioFile, AppendKeepsTheRecordingOfAnotherWriter) {
+  const std::string list = "LIST"s + U32(3) + "odd" + '\0';
+  const struct {
+    const char* name;
+    int32_t channels, bits;
+    std::string old_file, added, samples, after;
+  } cases[] = {
+      {"8 bits, odd", 1, 8, WaveFile(1, 8, "abc"), "de", "abcde", ""},
+      {"8 bits, even", 1, 8, WaveFile(1, 8, "abc"), "d", "abcd", ""},
+      {"24 bits, odd", 1, 24, WaveFile(1, 24, "abc"), "def", "abcdef", ""},
+      {"24 bits, even", 1, 24, WaveFile(1, 24, "abcdef"), "ghi", "abcdefghi", ""},
+      {"8 bits, then a list", 1, 8, WaveFile(1, 8, "abc", list), "de", "abcde", list},
+      {"16 bits, then a list", 2, 16, WaveFile(2, 16, "abcd", list), "efgh", "abcdefgh", list},
+      {"size left open", 1, 16, WaveFile(1, 16, "abcd").replace(40, 4, U32(UINT32_MAX)), "ef",
+       "abcdef", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileText(path_.View(), c.old_file);
+    const TestFrame frame =
+        Make(AudioProps(c.channels, c.bits), Bytes(c.added.begin(), c.added.end()));
+    ASSERT_OK(frame->FrameAudioSaveToFile(path_, true));
+    EXPECT_EQ(ReadFileText(path_.View()), WaveFile(c.channels, c.bits, c.samples, c.after));
+
+    ASSERT_OK(frame->FrameAudioLoadFile(path_, 0, -1));
+    EXPECT_EQ(AudioOf<Bytes>(frame), Bytes(c.samples.begin(), c.samples.end()));
+  }
+}
+
+TEST_F(AudioFile, AppendRefusesAFileThatItCannotKeepWhole) {
+  const TestFrame frame = Make(AudioProps(1), {1});
+  for (const std::string& old_file :
+       {WaveFile(1, 16, "abcd", "xyz"), WaveFile(1, 16, "abcd", "LIST"s + U32(9) + "short"),
+        WaveFile(1, 16, "abcd", "LI\1T"s + U32(0)), WaveFile(1, 16, "abcdef").substr(0, 47)}) {
+    WriteFileText(path_.View(), old_file);
+    EXPECT_RESULT(frame->FrameAudioSaveToFile(path_, true), kInvalidData);
+    EXPECT_EQ(ReadFileText(path_.View()), old_file);
   }
 }
 

@@ -57,6 +57,47 @@ TEST_F(AudioMix, KeepsTheTargetsFormatAndMixesTheChannelsBothHave) {
   EXPECT_EQ(AudioOf<Ints>(deep), (Ints{1 << 21, 0x12345679}));
 }
 
+TEST_F(AudioMix, ADeepTargetKeepsEveryBitOfWhatIsAddedAndWhatIsLeft) {
+  using Ints = std::vector<int32_t>;
+  constexpr int32_t kDeep = 0x12345679;  // More bits than a float holds.
+  const struct {
+    const char* name;
+    TestFrame source;
+    double db;
+    bool symmetric;
+    Ints expected;
+  } cases[] = {
+      {"16-bit silence", Make(AudioProps(2), Shorts(4)), 0, false, Ints(4, kDeep)},
+      {"float silence", Make(AudioProps(2, kFloatBits), Floats(4)), 0, false, Ints(4, kDeep)},
+      {"16 bits",
+       Make(AudioProps(2), {1, -1, 0, 2}),
+       0,
+       false,
+       {kDeep + 65536, kDeep - 65536, kDeep, kDeep + 131072}},
+      {"24 bits",
+       Make(AudioProps(1, 24), std::vector<uint8_t>{1, 0, 0, 0xFF, 0xFF, 0xFF}),
+       0,
+       false,
+       {kDeep + 256, kDeep, kDeep - 256, kDeep}},
+      {"32 bits",
+       Make(AudioProps(2, 32), Ints{1, -kDeep, INT32_MAX, 3}),
+       0,
+       false,
+       {kDeep + 1, 0, INT32_MAX, kDeep + 3}},
+      {"halves",
+       Make(AudioProps(2, 32), Ints{3, 5, -kDeep, kDeep}),
+       kHalfDb,
+       true,
+       {(kDeep + 3) / 2, (kDeep + 5) / 2, 0, kDeep}},
+  };
+  for (const auto& c : cases) {
+    const TestFrame target = Make(AudioProps(2, 32), Ints(4, kDeep));
+    // Each sample leaves the mix rounded from exactly what it had and what it got.
+    ASSERT_OK(Gain(target, c.source, c.db, c.db, c.symmetric));
+    EXPECT_EQ(AudioOf<Ints>(target), c.expected) << c.name;
+  }
+}
+
 TEST_F(AudioMix, PositionsWalkThroughBothFrames) {
   const TestFrame source = Make(AudioProps(1), {1, 2, 3, 4, 5});
   const TestFrame target = Make(AudioProps(1), Shorts(4, 10));

@@ -39,13 +39,16 @@ TEST(SampleConvert, NarrowingTo16BitsRoundsTiesToEvenAndSaturates) {
   EXPECT_EQ(Read<Shorts>(kInt32, {INT32_MAX, INT32_MIN, 32768, 98304, 32769, -98304}),
             (Shorts{32767, -32768, 0, 2, 1, -2}));
   EXPECT_EQ(Read<Shorts>(kFloat, Floats{1, -1, 0.5f, 1.5f, INFINITY, -9, NAN}),
-            (Shorts{32767, -32768, 16383, 32767, 32767, -32768, 0}));
+            (Shorts{32767, -32768, 16384, 32767, 32767, -32768, 0}));
 }
 
-TEST(SampleConvert, IntegerLimitsBecomeFullScaleFloats) {
-  EXPECT_EQ(Read<Floats>(kInt16, {32767, -32768, 0}), (Floats{1, -1, 1.0f / 65535}));
-  EXPECT_EQ(Read<Floats>(kInt24, {8388607, -8388608, -1}), (Floats{1, -1, -1.0f / 16777215}));
-  EXPECT_EQ(Read<Floats>(kInt32, {INT32_MAX, INT32_MIN, 1}), (Floats{1, -1, 0x1p-31f}));
+TEST(SampleConvert, IntegersBecomeFloatsOnTheScaleOfTheirWidth) {
+  EXPECT_EQ(Read<Floats>(kInt16, {32767, -32768, 0, 1}), (Floats{1 - 0x1p-15f, -1, 0, 0x1p-15f}));
+  EXPECT_EQ(Read<Floats>(kInt24, {8388607, -8388608, 0, -1}),
+            (Floats{1 - 0x1p-23f, -1, 0, -0x1p-23f}));
+  // A float rounds the largest 32-bit sample up to 1.0, which saturates on the way back.
+  EXPECT_EQ(Read<Floats>(kInt32, {INT32_MAX, INT32_MIN, 0, 1}), (Floats{1, -1, 0, 0x1p-31f}));
+  EXPECT_EQ(Write(Read<Floats>(kInt32, {INT32_MAX}), kInt32), Ints{INT32_MAX});
 }
 
 TEST(SampleConvert, FloatsSaturateAtTheIntegerLimits) {
@@ -78,6 +81,12 @@ TEST(SampleConvert, IntegersSurviveTheWayThroughFloat) {
   std::iota(values.begin(), values.end(), -32768);
   const Shorts shorts(values.begin(), values.end());
   EXPECT_TRUE(Read<Shorts>(kFloat, Read<Floats>(kInt16, values)) == shorts);
+
+  // Doubles hold 32-bit samples whole.
+  using Doubles = std::vector<double>;
+  const Ints deep = {INT32_MAX, INT32_MIN, 0x12345679, -0x12345679, 1, 0};
+  EXPECT_EQ(Read<Doubles>(kInt32, deep)[2], 0x12345679 * 0x1p-31);
+  EXPECT_EQ(Write(Read<Doubles>(kInt32, deep), kInt32), deep);
 }
 
 }  // namespace

@@ -100,11 +100,73 @@ TEST_F(WavExchange, ReadsAnotherWritersPlainAndExtensibleFiles) {
   }
 }
 
+TEST_F(WavExchange, AnAppendKeepsAnotherWritersOddDataAndChunks) {
+  const struct {
+    Layout layout;
+    int old_samples;
+    const char* title;
+  } cases[] = {{{1, 8, SF_FORMAT_PCM_U8}, 3, nullptr},
+               {{1, 8, SF_FORMAT_PCM_U8}, 5, "a title"},
+               {{1, 24, SF_FORMAT_PCM_24}, 3, nullptr},
+               {{3, 24, SF_FORMAT_PCM_24}, 1, "a title"},
+               {{2, 16, SF_FORMAT_PCM_16}, 4, "a title"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.layout.channels << " × " << c.layout.bits << ", "
+                                    << c.old_samples << (c.title ? " and a title" : ""));
+    const Floats signal = Signal(c.layout);
+    {
+      SF_INFO info = {0, 48000, c.layout.channels, SF_FORMAT_WAV | c.layout.encoding, 0, 0};
+      const SoundFile file = Open(SFM_WRITE, &info);
+      ASSERT_TRUE(file) << sf_strerror(nullptr);
+      ASSERT_EQ(sf_writef_float(file.get(), signal.data(), c.old_samples), c.old_samples);
+      // Set after the samples, the title goes in a chunk that follows them.
+      if (c.title) {
+        ASSERT_EQ(sf_set_string(file.get(), SF_STR_TITLE, c.title), 0);
+      }
+    }
+    // The rest of the signal, in bytes of the same format.
+    {
+      const std::string other = Utf16ToUtf8(folder_ / u"rest.wav");
+      SF_INFO rest_info = {0, 48000, c.layout.channels, SF_FORMAT_WAV | c.layout.encoding, 0, 0};
+      const SoundFile rest(sf_open(other.c_str(), SFM_WRITE, &rest_info), sf_close);
+      ASSERT_EQ(sf_writef_float(rest.get(), signal.data() + c.old_samples * c.layout.channels,
+                                kSamples - c.old_samples),
+                kSamples - c.old_samples);
+    }
+    WavReader rest;
+    ASSERT_OK(rest.Open(folder_ / u"rest.wav"));
+    std::vector<uint8_t> added(AudioSize(rest.Props(), rest.Samples()));
+    ASSERT_OK(rest.Read(0, added));
+    ASSERT_OK(WavFileAppend(path_, {rest.Props(), added}));
+
+    SF_INFO info{};
+    const SoundFile file = Open(SFM_READ, &info);
+    ASSERT_TRUE(file) << sf_strerror(nullptr);
+    ASSERT_EQ(info.frames, kSamples);
+    Floats samples(kSamples * c.layout.channels);
+    ASSERT_EQ(sf_readf_float(file.get(), samples.data(), kSamples), kSamples);
+    const float step = c.layout.bits == 8 ? 1 / 64.0f : 1e-4f;  // libsndfile truncates to 8 bits
+    for (size_t i = 0; i < samples.size(); ++i) ASSERT_NEAR(samples[i], signal[i], step) << i;
+    if (c.title) {
+      EXPECT_STREQ(sf_get_string(file.get(), SF_STR_TITLE), c.title);
+    }
+  }
+}
+
 TEST_F(WavExchange, AWriteThatBreaksOffLosesNothing) {
   const Shorts samples(1000, 7);
   const ConstAudioView audio = {AudioProps(1), BytesOf(samples)};
   ASSERT_OK(WavFileWrite(path_, audio.Slice(0, 100)));
   const std::string before = ReadFileText(path_);
+  // And one with a chunk after its samples, which an append moves.
+  const std::u16string titled = folder_ / u"titled.wav";
+  {
+    SF_INFO info = {0, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0, 0};
+    const SoundFile file(sf_open(Utf16ToUtf8(titled).c_str(), SFM_WRITE, &info), sf_close);
+    ASSERT_EQ(sf_write_short(file.get(), samples.data(), 99), 99);
+    ASSERT_EQ(sf_set_string(file.get(), SF_STR_TITLE, "a title"), 0);
+  }
+  const std::string titled_before = ReadFileText(titled);
 
   rlimit usual{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &usual), 0);
@@ -112,13 +174,15 @@ TEST_F(WavExchange, AWriteThatBreaksOffLosesNothing) {
   const auto handler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
   const HRESULT results[] = {WavFileAppend(path_, audio), WavFileWrite(path_, audio),
-                             WavFileAppend(folder_ / u"new.wav", audio)};
+                             WavFileAppend(folder_ / u"new.wav", audio),
+                             WavFileAppend(titled, audio)};
   setrlimit(RLIMIT_FSIZE, &usual);
   std::signal(SIGXFSZ, handler);
 
   for (const HRESULT result : results) EXPECT_RESULT(result, kFileTooLarge);
   EXPECT_EQ(ReadFileText(path_), before);
-  EXPECT_EQ(folder_.CountEntries(), 1);
+  EXPECT_EQ(ReadFileText(titled), titled_before);
+  EXPECT_EQ(folder_.CountEntries(), 2);
 }
 
 }  // namespace
