@@ -265,6 +265,36 @@ TEST_F(KeyObjectTest, ARawKeyIsSortedAndEachRangeKeepsItsFloor) {
   EXPECT_EQ(RecordBytes(keyer_.Key()), RecordBytes(CHROMA_KEY_RAW{}));
 }
 
+TEST_F(KeyObjectTest, ARawKeyWithAnAdjustmentThatIsNoNumberChangesNothing) {
+  editor_ = BuiltModule::Shared().Create<IQKey>(CLSID_QKey);
+  const CHROMA_KEY_RAW key = KeyFor(kGreen);
+  ASSERT_OK(editor_->KeyRawSet(&key, nullptr));
+  CHROMA_KEY_RAW record{};
+  CK_ADJUST adjust{};
+  ASSERT_OK(editor_->KeyRawGet(&record, &adjust));
+  constexpr size_t kFields = sizeof(CK_ADJUST) / sizeof(double);
+  for (size_t field = 0; field < kFields; ++field) {
+    for (const double value : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+      // All other sliders valid, and unlike the ones that are set.
+      CK_ADJUST bad{};
+      double* const fields = reinterpret_cast<double*>(&bad);
+      std::fill_n(fields, kFields, 0.5);
+      fields[field] = value;
+      EXPECT_RESULT(editor_->KeyRawSet(&key, &bad), E_INVALIDARG) << field << ", " << value;
+      CHROMA_KEY_RAW now{};
+      CK_ADJUST now_adjust{};
+      ASSERT_OK(editor_->KeyRawGet(&now, &now_adjust));
+      EXPECT_EQ(RecordBytes(now), RecordBytes(record));
+      EXPECT_EQ(RecordBytes(now_adjust), RecordBytes(adjust));
+    }
+  }
+  ASSERT_OK(keyer_.keyer->KeySet(editor_.Get()));
+  const std::u16string saved = keyer_.Save();
+  for (const std::u16string_view word : {u"nan", u"inf"}) {
+    EXPECT_EQ(saved.find(word), std::u16string::npos) << std::string(word.begin(), word.end());
+  }
+}
+
 TEST_F(KeyObjectTest, WithoutASampleEachEditSaysSoAndABadOneLeavesTheOld) {
   EXPECT_RESULT(keyer_.keyer->KeyGet(nullptr, editor_.Put(), nullptr), kNoFrame);
   editor_ = BuiltModule::Shared().Create<IQKey>(CLSID_QKey);
