@@ -47,6 +47,7 @@ struct IQKey : IUnknown {
   // No key and the default adjustments.
   virtual HRESULT KeyReset(IUnknown** preview) = 0;
   // Takes a key's ranges. Its ramps, spill values and clamps then follow the adjustments.
+  // E_INVALIDARG, and nothing changes, when an adjustment is infinite or NaN.
   virtual HRESULT KeyRawSet(const CHROMA_KEY_RAW* key, const CK_ADJUST* adjust) = 0;
   // The key as it stands. `adjust` is optional.
   virtual HRESULT KeyRawGet(CHROMA_KEY_RAW* key, CK_ADJUST* adjust) = 0;

@@ -29,7 +29,7 @@ BandKeyer::BandKeyer(const KeyPlan& plan, const KeyCanvas& band, Scratch& scratc
 
 void BandKeyer::KeyUpTo(int rows) {
   const int height = band_.picture.height;
-  if (plan_.spill_keys.empty()) return MeasureUpTo(rows);
+  if (plan_.spill_keys.empty() || band_.spill_colours.data) return MeasureUpTo(rows);
   while (rows_corrected_ < std::min(rows, height)) {
     const int strip_rows = std::min(SpillSuppressor::kStripRows, height - rows_corrected_);
     MeasureUpTo(rows_corrected_ + strip_rows + SpillSuppressor::kReach);
@@ -43,7 +43,11 @@ void BandKeyer::MeasureUpTo(int rows) {
     band_.FetchRow(rows_measured_);
     const uint8_t* colours = ModelColours(rows_measured_);
     MakeMatteRow(colours, band_.keyed.Row(rows_measured_));
-    spill_.Weigh(colours);
+    if (band_.spill_colours.data) {
+      std::copy_n(colours, 4 * band_.picture.width, band_.spill_colours.Row(rows_measured_));
+    } else {
+      spill_.Weigh(colours);
+    }
   }
 }
 

@@ -23,7 +23,8 @@ class BandKeyer {
   BandKeyer(const KeyPlan& plan, const KeyCanvas& band, Scratch& scratch);
 
   // Goes on until at least the first `rows` rows, or all, have their `keyed` matte and their final
-  // colours. It does not look at those rows again.
+  // colours, or their spill colours where the band has a plane for them. It does not look at
+  // those rows again.
   void KeyUpTo(int rows);
 
  private:

@@ -1,6 +1,7 @@
 #include "keying/key_adjust.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "foundation/numbers.h"
@@ -105,6 +106,13 @@ double* FindAdjustField(CK_ADJUST& adjust, eCK_Adjust which) {
     default:                      return nullptr;
       // clang-format on
   }
+}
+
+bool IsFiniteKeyAdjust(CK_ADJUST adjust) {
+  for (int which = eCKA_Power; which <= eCKA_Colors_Alpha; ++which) {
+    if (!std::isfinite(*FindAdjustField(adjust, static_cast<eCK_Adjust>(which)))) return false;
+  }
+  return true;
 }
 
 }  // namespace verdiq

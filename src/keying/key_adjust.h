@@ -36,6 +36,9 @@ CHROMA_KEY_RAW RemoveKeyAdjust(CHROMA_KEY_RAW key, const CK_ADJUST& adjust);
 // The field that `which` selects, or null.
 double* FindAdjustField(CK_ADJUST& adjust, eCK_Adjust which);
 
+// Whether every field is a number. Sliders at infinity or NaN make no key.
+bool IsFiniteKeyAdjust(CK_ADJUST adjust);
+
 constexpr bool IsExcludeKey(const SINGLE_KEY& key) { return key.nReverseKey > 0; }
 
 // The ranges that take part in keying.

@@ -85,13 +85,20 @@ double EllipsoidReach(const KeyBox& outer, const KeyBox& inner) {
   return std::sqrt(offset_squared) + extent;
 }
 
+KeyBox UnionOf(const KeyBox& a, const KeyBox& b) {
+  KeyBox both{.half_range = UnionHalfRanges(a, b)};
+  for (int k = 0; k < 4; ++k) both.centre[k] = std::min(Low(a, k), Low(b, k)) + both.half_range[k];
+  return both;
+}
+
+// The keyer clears the ellipsoid inside a box, and that of the union misses the corners of what it
+// took in: so the union is widened until its ellipsoid holds both of theirs. Hits weigh nothing, as
+// a centre moved towards the heavier box would leave out colours of the other.
 void MergeKeyBoxes(KeyBox& into, const KeyBox& box) {
-  KeyBox merged{.half_range = UnionHalfRanges(into, box)};
-  for (int k = 0; k < 4; ++k) {
-    merged.centre[k] = (into.centre[k] * (into.hits + 1) + box.centre[k] * (box.hits + 1)) /
-                       (into.hits + 1 + box.hits + 1);
-  }
-  into = merged;
+  KeyBox both = UnionOf(into, box);
+  const double growth = std::max({1.0, EllipsoidReach(both, into), EllipsoidReach(both, box)});
+  for (int k = 0; k < kColorChannels; ++k) both.half_range[k] *= growth;
+  into = both;
 }
 
 struct Nearest {
@@ -155,14 +162,7 @@ void KeyBoxList::Enclose(const KeyBox& box) {
     boxes_[count_++] = box;
     return;
   }
-  KeyBox& nearest = *FindNearestKeyBox(known, box, BoxNorm::kEven).box;
-  KeyBox both{.half_range = UnionHalfRanges(nearest, box)};
-  for (int k = 0; k < 4; ++k) {
-    both.centre[k] = std::min(Low(nearest, k), Low(box, k)) + both.half_range[k];
-  }
-  const double growth = std::max({1.0, EllipsoidReach(both, nearest), EllipsoidReach(both, box)});
-  for (int k = 0; k < kColorChannels; ++k) both.half_range[k] *= growth;
-  nearest = both;
+  MergeKeyBoxes(*FindNearestKeyBox(known, box, BoxNorm::kEven).box, box);
 }
 
 void KeyBoxList::SetKeyBoxMax(int maximum) {

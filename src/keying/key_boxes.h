@@ -33,7 +33,7 @@ struct KeyBox {
 
   Channels centre{};
   Channels half_range{};
-  double hits = 0;  // Weighs the centre in the next merge.
+  double hits = 0;  // How often detection met the colour again. A merge is the union all the same.
 };
 
 KeyBox KeyBoxFromPixel(ModelPixel centre, ModelPixel half_range);
@@ -55,11 +55,12 @@ class KeyBoxList {
   int Count() const { return count_; }
 
   // Gives `box` a place of its own when there is room and it lies far from the others, else merges
-  // it into the nearest. With a `limit` above 0, a box at that distance or more is rejected.
+  // it into the nearest, which then holds all that both held. With a `limit` above 0, a box at that
+  // distance or more is rejected.
   BoxAdded AddKeyBox(const KeyBox& box, double limit, BoxNorm norm);
 
-  // Takes `box` in so that no colour of it, or of the list, is left out: a merge would move the
-  // centre towards the heavier box.
+  // Takes `box` in so that no colour of it, or of the list, is left out of the ellipsoids that the
+  // keyer reads from the boxes: where one already holds it, nothing changes.
   void Enclose(const KeyBox& box);
 
   // From 1 to 16. Boxes above the new maximum are merged into the others.

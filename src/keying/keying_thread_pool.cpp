@@ -50,6 +50,11 @@ HRESULT KeyingThreadPool::Process(uint8_t* picture, const Q_VID_PROPS& props,
   if (plan.spill_keys.empty()) {
     RETURN_IF_FAILED(KeyTiles(plan, canvas, fields));
   } else {
+    // A pixel's spill weight spreads to its neighbours, which are weighed by their colours before
+    // the spill is taken out of them. So the colours of every row are kept before any is
+    // corrected, and the finish weighs and corrects them as one thread would: over the picture, or
+    // each field. One copy of the colours, whatever the number of spill keys, bounds the memory.
+    canvas.spill_colours = spill_colours_.Shape(canvas.picture.width, canvas.picture.height, 4);
     // Bands hold interleaved rows, so the passes that look at neighbours wait until all are keyed.
     RETURN_IF_FAILED(KeyBands(plan, canvas));
     RETURN_IF_FAILED(GaussAndFinish(plan, canvas, fields));

@@ -24,8 +24,7 @@ class KeyingThreadPool {
   HRESULT SetThreadCount(int count) noexcept;
 
   // Keys an ARGB32 or RGB32 picture in place and premultiplies it. The props decide whether it has
-  // fields. With N threads, spill is suppressed in N bands of rows i, i + N, ..., and its weights
-  // spread within a band: so the colours that it leaves, but never the matte, depend on N.
+  // fields. Every thread count gives the same bytes.
   //
   // S_FALSE when there is nothing to key. If that is for the key's type, the picture is untouched;
   // if for want of keys, one thread keeps the picture's alpha and several finish an opaque matte.
@@ -44,6 +43,7 @@ class KeyingThreadPool {
 
   int thread_count_;
   std::array<KeyScratch, kMaxThreads> scratch_;  // The first one's `keyed` serves all.
+  ScratchPlane spill_colours_;
   BandWorkerPool workers_;
 };
 

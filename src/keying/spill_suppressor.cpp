@@ -16,7 +16,61 @@ Plane Dilated(ConstPlane weights, ScratchPlane& memory) {
   return dilated;
 }
 
+// The weights are dilated as if they were the whole picture. Where they end before the picture
+// does, that spoils only the `kSpillReach` outermost rows, which are not those asked for.
+ConstPlane PairWeights(ConstPlane weights, int rows_above, int rows,
+                       SpillCorrectionScratch& scratch) {
+  if (weights.width < 2) return {};
+  const Plane dilated =
+      Dilated(Dilated(weights, scratch.dilated_once), scratch.dilated_twice).Rows(rows_above, rows);
+  const Plane halved = scratch.pair_weights.Shape(dilated.width / 2, rows);
+  if (dilated.width % 2 != 0) {
+    scratch.resizer.Resize(dilated, halved, 1, Interpolation::kLinear);
+    return halved;
+  }
+  // By exactly one half, a linear resize is the mean of each pair.
+  const MatteKernels& kernels = MatteKernelsFor();
+  for (int y = 0; y < rows; ++y) kernels.halve(dilated.Row(y), halved.Row(y), halved.width);
+  return halved;
+}
+
 }  // namespace
+
+void WeighSpill(const KeyPlan& plan, size_t k, const uint8_t* colours, uint8_t* weights,
+                int width) {
+  const MatteKernels& kernels = MatteKernelsFor();
+  std::fill_n(weights, width, 255);
+  kernels.key(colours, plan.spill_keys[k].range, 0, weights, width);
+  if (plan.invert_spill_weights) kernels.invert(weights, width);
+}
+
+// The lone last pixel of an odd width has no weight, and only makes the round trip.
+void CorrectSpill(const KeyPlan& plan, const SpillWeightsOf& weights_of, int rows_above,
+                  const PictureView& rows, SpillCorrectionScratch& scratch) {
+  const PictureView yuy2 = LayOutPicture(eQFCC_YUY2, rows.width, rows.height, scratch.yuy2);
+  ConvertView(rows, yuy2);
+  for (size_t k = 0; k < plan.spill_keys.size(); ++k) {
+    const ConstPlane pairs = PairWeights(weights_of(k), rows_above, rows.height, scratch);
+    for (int y = 0; y < pairs.height; ++y) {
+      plan.correct_spill(pairs.Row(y), plan.spill_keys[k].cancel, yuy2.planes[0].Row(y),
+                         pairs.width);
+    }
+  }
+  ConvertView(yuy2, rows);
+}
+
+void CorrectSpillFromColours(const KeyPlan& plan, ConstPlane colours, int rows_above,
+                             const PictureView& rows, SpillCorrectionScratch& scratch) {
+  // The second dilation takes the weights' place once the first has read them.
+  const auto weights_of = [&](size_t k) {
+    const Plane weights = scratch.dilated_twice.Shape(colours.width, colours.height);
+    for (int y = 0; y < colours.height; ++y) {
+      WeighSpill(plan, k, colours.Row(y), weights.Row(y), colours.width);
+    }
+    return ConstPlane(weights);
+  };
+  CorrectSpill(plan, weights_of, rows_above, rows, scratch);
+}
 
 SpillSuppressor::SpillSuppressor(const KeyPlan& plan, int width, Scratch& scratch)
     : plan_(plan), scratch_(scratch) {
@@ -26,47 +80,16 @@ SpillSuppressor::SpillSuppressor(const KeyPlan& plan, int width, Scratch& scratc
 }
 
 void SpillSuppressor::Weigh(const uint8_t* colours) {
-  const MatteKernels& kernels = MatteKernelsFor();
   for (size_t k = 0; k < plan_.spill_keys.size(); ++k) {
-    uint8_t* weights = windows_[k].Row(rows_weighed_);
-    const int width = windows_[k].width;
-    std::fill_n(weights, width, 255);
-    kernels.key(colours, plan_.spill_keys[k].range, 0, weights, width);
-    if (plan_.invert_spill_weights) kernels.invert(weights, width);
+    WeighSpill(plan_, k, colours, windows_[k].Row(rows_weighed_), windows_[k].width);
   }
   ++rows_weighed_;
 }
 
-// The lone last pixel of an odd width has no weight, and only makes the round trip.
 void SpillSuppressor::Correct(const PictureView& strip) {
-  const PictureView yuy2 = LayOutPicture(eQFCC_YUY2, strip.width, strip.height, scratch_.yuy2);
-  ConvertView(strip, yuy2);
-  for (size_t k = 0; k < plan_.spill_keys.size(); ++k) {
-    const ConstPlane weights = PairWeights(windows_[k].Rows(0, rows_weighed_), strip.height);
-    for (int y = 0; y < weights.height; ++y) {
-      plan_.correct_spill(weights.Row(y), plan_.spill_keys[k].cancel, yuy2.planes[0].Row(y),
-                          weights.width);
-    }
-  }
-  ConvertView(yuy2, strip);
+  const auto weighed = [&](size_t k) { return ConstPlane(windows_[k].Rows(0, rows_weighed_)); };
+  CorrectSpill(plan_, weighed, rows_above_, strip, scratch_.correction);
   SlideWindows(strip.height);
-}
-
-// The window is dilated as if it were the whole band. Where it ends before the band does, that
-// spoils only the `kReach` outermost rows, which are not the strip's.
-ConstPlane SpillSuppressor::PairWeights(ConstPlane window, int strip_rows) {
-  if (window.width < 2) return {};
-  const Plane weights = Dilated(Dilated(window, scratch_.dilated_once), scratch_.dilated_twice)
-                            .Rows(rows_above_, strip_rows);
-  const Plane halved = scratch_.pair_weights.Shape(weights.width / 2, strip_rows);
-  if (weights.width % 2 != 0) {
-    scratch_.resizer.Resize(weights, halved, 1, Interpolation::kLinear);
-    return halved;
-  }
-  // By exactly one half, a linear resize is the mean of each pair.
-  const MatteKernels& kernels = MatteKernelsFor();
-  for (int y = 0; y < strip_rows; ++y) kernels.halve(weights.Row(y), halved.Row(y), halved.width);
-  return halved;
 }
 
 void SpillSuppressor::SlideWindows(int strip_rows) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "keying/key_plan.h"
@@ -12,21 +13,45 @@
 
 namespace verdiq {
 
-// Each spill key weighs the pixels by their distance from its colour. The weights are dilated twice
-// and halved to one for each pair, and steer a correction of the picture as YUY2.
-//
-// The rows are corrected in place, while a row's weights depend on the uncorrected colours of its
-// neighbours. So rows are weighed ahead, and a window of weights slides down the band.
+// How far a pixel's spill weight spreads: one row and column for each of two dilations.
+inline constexpr int kSpillReach = 2;
+
+// What a correction of rows needs besides their weights.
+struct SpillCorrectionScratch {
+  ScratchPlane dilated_once, dilated_twice, pair_weights;
+  Resizer resizer;
+  std::vector<uint8_t> yuy2;
+};
+
+// Writes the weight of each of a row's pixels for spill key `k`, from the row in the key's colour
+// model: 255 at the key's colour unless the plan keeps them plain.
+void WeighSpill(const KeyPlan& plan, size_t k, const uint8_t* colours, uint8_t* weights, int width);
+
+// Spill key k's weights of some rows, which stay valid until the next call.
+using SpillWeightsOf = std::function<ConstPlane(size_t k)>;
+
+// Corrects `rows` of a picture in place. For each spill key in turn, `weights_of` gives its weights
+// of those rows, from its row `rows_above` on, and of the `kSpillReach` rows on either side as far
+// as the picture goes. The weights are dilated twice and halved to one for each pair, and steer a
+// correction of the rows as YUY2.
+void CorrectSpill(const KeyPlan& plan, const SpillWeightsOf& weights_of, int rows_above,
+                  const PictureView& rows, SpillCorrectionScratch& scratch);
+
+// The same, with the weights from the rows in the key's colour model.
+void CorrectSpillFromColours(const KeyPlan& plan, ConstPlane colours, int rows_above,
+                             const PictureView& rows, SpillCorrectionScratch& scratch);
+
+// The rows of a band are corrected in place, while a row's weights depend on the uncorrected
+// colours of its neighbours. So rows are weighed ahead, and a window of weights slides down the
+// band.
 class SpillSuppressor {
  public:
   static constexpr int kStripRows = 8;
-  static constexpr int kReach = 2;  // One row for each dilation.
+  static constexpr int kReach = kSpillReach;
 
   struct Scratch {
     std::array<ScratchPlane, kMaxKeys> windows;
-    ScratchPlane dilated_once, dilated_twice, pair_weights;
-    Resizer resizer;
-    std::vector<uint8_t> yuy2;
+    SpillCorrectionScratch correction;
   };
 
   SpillSuppressor(const KeyPlan& plan, int width, Scratch& scratch);
@@ -39,7 +64,6 @@ class SpillSuppressor {
   void Correct(const PictureView& strip);
 
  private:
-  ConstPlane PairWeights(ConstPlane window, int strip_rows);
   void SlideWindows(int strip_rows);
 
   const KeyPlan& plan_;

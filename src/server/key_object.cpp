@@ -71,6 +71,7 @@ HRESULT CCoQKeyValue::KeyReset(IUnknown** preview) noexcept {
 
 HRESULT CCoQKeyValue::KeyRawSet(const CHROMA_KEY_RAW* key, const CK_ADJUST* adjust) noexcept {
   if (!key) return E_POINTER;
+  if (adjust && !IsFiniteKeyAdjust(*adjust)) return E_INVALIDARG;
   return Serialised([&] {
     Edit([&](KeyState& state) {
       if (adjust) state.adjust = *adjust;

@@ -108,7 +108,7 @@ class KeyingEngine : public testing::Test {
 
   void ExpectReference(const Picture& scene, const CHROMA_KEY_RAW& key, int threads = 1,
                        int fields = 1) {
-    const Picture expected = Premultiplied(Keyed(scene, key, threads, fields));
+    const Picture expected = Premultiplied(Keyed(scene, key, fields));
     for (const CpuLevel level : SupportedCpuLevels()) {
       const ScopedCpuLevel active(level);
       Picture picture = scene;
@@ -212,14 +212,20 @@ TEST_F(KeyingEngine, StripsAndFlatTilesLeaveNoSeams) {
   ExpectReference(Scene(386, 129), key, 3, 2);
 }
 
+// Spill weights too spread across the rows that other threads key.
 TEST_F(KeyingEngine, EveryThreadCountGivesTheSameBytes) {
   const Picture scene = Scene(140, 131);
-  for (const int fields : {1, 2}) {
-    const Picture expected = Premultiplied(Keyed(scene, DefaultKey(), 1, fields));
-    for (int threads = -1; threads <= 17; ++threads) {
-      Picture picture = scene;
-      ASSERT_OK(Process(picture, DefaultKey(), threads, fields));
-      EXPECT_TRUE(SamePictures(picture, expected)) << threads << " threads";
+  for (const int spill : {0, 1, 2}) {
+    CHROMA_KEY_RAW key = DefaultKey();
+    if (spill) AddSpill(key, spill);
+    for (const int fields : {1, 2}) {
+      const Picture expected = Premultiplied(Keyed(scene, key, fields));
+      for (int threads = -1; threads <= 17; ++threads) {
+        Picture picture = scene;
+        ASSERT_OK(Process(picture, key, threads, fields));
+        EXPECT_TRUE(SamePictures(picture, expected))
+            << threads << " threads, spill " << spill << ", " << fields << " fields";
+      }
     }
   }
   EXPECT_RESULT(pool_.SetThreadCount(16), S_FALSE);
@@ -304,7 +310,7 @@ TEST_F(KeyingEngine, SaysWhenThereIsNothingToKey) {
   EXPECT_TRUE(SamePictures(alone, Premultiplied(scene)));
   Picture banded = scene;
   EXPECT_RESULT(Process(banded, keyless, 2), S_FALSE);
-  EXPECT_TRUE(SamePictures(banded, Premultiplied(Keyed(scene, keyless, 2, 1))));
+  EXPECT_TRUE(SamePictures(banded, Premultiplied(Keyed(scene, keyless, 1))));
 }
 
 TEST_F(KeyingEngine, KeysABottomUpCutAndNothingAroundIt) {
@@ -312,7 +318,7 @@ TEST_F(KeyingEngine, KeysABottomUpCutAndNothingAroundIt) {
   AddSpill(key, 1);
   const Picture scene = Scene(71, 21);
   for (const int threads : {1, 4}) {
-    const Picture keyed = Premultiplied(Keyed(scene, key, threads, 2));
+    const Picture keyed = Premultiplied(Keyed(scene, key, 2));
     Picture frame(80, 25, kGreen);
     Picture expected = frame;
     for (int y = 0; y < scene.height; ++y) {
@@ -332,7 +338,7 @@ TEST(PictureKeyer, DeliversTheMatteAsTheOutputSays) {
   const Picture scene = Scene(70, 13);
   CHROMA_KEY_RAW key = DefaultKey();
   key.nInterlacedVideo = 1;
-  const Picture keyed = Keyed(scene, key, 1, 2);
+  const Picture keyed = Keyed(scene, key, 2);
   const std::tuple<eQFCC, KeyOutput, Picture> kCases[] = {
       {eQFCC_RGB32, KeyOutput::kAlphaIfAny, scene},
       {eQFCC_ARGB32, KeyOutput::kAlphaIfAny, keyed},
@@ -371,7 +377,7 @@ TEST(PictureKeyer, KeysOtherPackedFormatsByTheirRgbColours) {
     std::vector<uint8_t> packed(VideoBufferSize(props));
     ASSERT_OK(ConvertPixels(BytesOf(rgb), packed.data(), PropsOf(rgb), props));
     ASSERT_OK(ConvertPixels(packed.data(), BytesOf(rgb), props, PropsOf(rgb)));
-    const Picture keyed = Keyed(rgb, key, 1, 1);
+    const Picture keyed = Keyed(rgb, key, 1);
 
     std::vector<uint8_t> matte(rgb.cells.size());
     ASSERT_OK(

@@ -258,13 +258,12 @@ Pixel ToYuv(Pixel pixel) {
           pixel[3]};
 }
 
-Picture Keyed(Picture picture, const CHROMA_KEY_RAW& key, int bands, int fields) {
+Picture Keyed(Picture picture, const CHROMA_KEY_RAW& key, int fields) {
   Matte matte(picture.width, picture.height);
-  if (bands == 1) bands = fields;
-  for (int i = 0; i < std::min(bands, picture.height); ++i) {
-    Picture band = TakeRows(picture, i, bands);
-    PutRows(KeyBand(band, key), i, bands, matte);
-    PutRows(band, i, bands, picture);
+  for (int i = 0; i < std::min(fields, picture.height); ++i) {
+    Picture field = TakeRows(picture, i, fields);
+    PutRows(KeyBand(field, key), i, fields, matte);
+    PutRows(field, i, fields, picture);
   }
   for (int i = 0; i < fields && key.nEdgesSmooth > 0; ++i) {
     PutRows(Softened(TakeRows(matte, i, fields), key.nEdgesSmooth), i, fields, matte);

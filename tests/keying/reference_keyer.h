@@ -30,8 +30,8 @@ using Matte = Grid<uint8_t>;
 Pixel ToHls(Pixel pixel);
 Pixel ToYuv(Pixel pixel);
 
-// The picture as `bands` threads key it, with straight alpha. `fields` is 1 or 2.
-Picture Keyed(Picture picture, const CHROMA_KEY_RAW& key, int bands, int fields);
+// The keyed picture, with straight alpha. `fields` is 1 or 2.
+Picture Keyed(Picture picture, const CHROMA_KEY_RAW& key, int fields);
 
 Picture Premultiplied(Picture picture);
 

@@ -137,6 +137,45 @@ TEST_F(KeyObjectTest, APointMergesWhatDetectionFoundUnlessItIsGivenRoom) {
   }
 }
 
+// A point merged into a range of the key makes it the smallest that holds both, whatever weight
+// either has: the colours that the key cleared stay clear.
+TEST_F(KeyObjectTest, APointMergedIntoTheKeyKeepsWhatTheKeyCleared) {
+  const Rgba kept = {0x40, 0xA0, 0x30};
+  Open(Paint([&](int x, int) { return x < 32 ? kept : kRed; }));
+  CHROMA_KEY_RAW key = KeyFor(kept);
+  key.arrKeys[0].nDelta = 0x181818;
+  ASSERT_OK(editor_->KeyRawSet(&key, nullptr));
+  ASSERT_OK(editor_->KeyFrameGet(shown_.Put(), nullptr));
+  ASSERT_EQ(Shown().At(8, 8).a, 0);
+  ASSERT_OK(editor_->KeyAddPoint(48, 8, Bstr(u"type=RGB"), shown_.Put()));
+  EXPECT_EQ(Key().nKeysUsed, 1);
+  EXPECT_EQ(Shown().At(8, 8).a, 0);
+  EXPECT_EQ(Shown().At(48, 8).a, 0);
+
+  // After detection, a point on the screen where it is darkest.
+  const TestFrame scene = Scene();
+  Open(scene);
+  ASSERT_OK(editor_->KeyDetect(Bstr(u"show_blocks=false"), shown_.Put()));
+  const ReferencePicture detected = Shown();
+  const ReferencePicture plate = scene.Picture();
+  int darkest_x = 0, darkest_y = 0;
+  for (int y = 0; y < kSceneHeight; ++y) {
+    for (int x = 0; x < 55; ++x) {
+      if (plate.At(x, y).g < plate.At(darkest_x, darkest_y).g) darkest_x = x, darkest_y = y;
+    }
+  }
+  ASSERT_OK(editor_->KeyAddPoint(darkest_x, darkest_y, nullptr, shown_.Put()));
+  EXPECT_EQ(Key().nKeysUsed, 1);
+  const ReferencePicture edited = Shown();
+  int lost = 0;
+  for (int y = 0; y < kSceneHeight; ++y) {
+    for (int x = 0; x < kSceneWidth; ++x)
+      lost += detected.At(x, y).a == 0 && edited.At(x, y).a != 0;
+  }
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(edited.At(darkest_x, darkest_y).a, 0);
+}
+
 TEST_F(KeyObjectTest, ARectangleAddsAllItsColoursAsOneStep) {
   const auto shaded = [](int x, int y) {
     return x < 48 && y < 16 ? Rgba{20 + 4 * y, 120 + 2 * x, 60} : Patches(x, y);
@@ -263,6 +302,36 @@ TEST_F(KeyObjectTest, ARawKeyIsSortedAndEachRangeKeepsItsFloor) {
   EXPECT_EQ(keyer_.Key().nKeysUsed, 2);
   ASSERT_OK(keyer_.keyer->KeySet(nullptr));
   EXPECT_EQ(RecordBytes(keyer_.Key()), RecordBytes(CHROMA_KEY_RAW{}));
+}
+
+TEST_F(KeyObjectTest, ARawKeyWithAnAdjustmentThatIsNoNumberChangesNothing) {
+  editor_ = BuiltModule::Shared().Create<IQKey>(CLSID_QKey);
+  const CHROMA_KEY_RAW key = KeyFor(kGreen);
+  ASSERT_OK(editor_->KeyRawSet(&key, nullptr));
+  CHROMA_KEY_RAW record{};
+  CK_ADJUST adjust{};
+  ASSERT_OK(editor_->KeyRawGet(&record, &adjust));
+  constexpr size_t kFields = sizeof(CK_ADJUST) / sizeof(double);
+  for (size_t field = 0; field < kFields; ++field) {
+    for (const double value : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+      // All other sliders valid, and unlike the ones that are set.
+      CK_ADJUST bad{};
+      double* const fields = reinterpret_cast<double*>(&bad);
+      std::fill_n(fields, kFields, 0.5);
+      fields[field] = value;
+      EXPECT_RESULT(editor_->KeyRawSet(&key, &bad), E_INVALIDARG) << field << ", " << value;
+      CHROMA_KEY_RAW now{};
+      CK_ADJUST now_adjust{};
+      ASSERT_OK(editor_->KeyRawGet(&now, &now_adjust));
+      EXPECT_EQ(RecordBytes(now), RecordBytes(record));
+      EXPECT_EQ(RecordBytes(now_adjust), RecordBytes(adjust));
+    }
+  }
+  ASSERT_OK(keyer_.keyer->KeySet(editor_.Get()));
+  const std::u16string saved = keyer_.Save();
+  for (const std::u16string_view word : {u"nan", u"inf"}) {
+    EXPECT_EQ(saved.find(word), std::u16string::npos) << std::string(word.begin(), word.end());
+  }
 }
 
 TEST_F(KeyObjectTest, WithoutASampleEachEditSaysSoAndABadOneLeavesTheOld) {

@@ -96,6 +96,40 @@ TEST_F(KeyerTest, AFrameClonedWhileItIsKeyedEqualsOneClonedFirst) {
   }
 }
 
+// Spill weights spread to neighbouring pixels, which other threads key. The key object's preview
+// keys on the caller's thread.
+TEST_F(KeyerTest, SpillGivesThePreviewsColoursOnEveryThreadCount) {
+  const TestKeyer keyer;
+  const TestFrame plate = Scene();
+  const ComPtr<IQKey> editor = keyer.Edit(plate, u"background=none");
+  ComPtr<IUnknown> preview;
+  ASSERT_OK(editor->KeyDetect(nullptr, preview.Put()));
+  CHROMA_KEY_RAW key{};
+  CK_ADJUST adjust{};
+  ASSERT_OK(editor->KeyRawGet(&key, &adjust));
+  adjust.dblColors = 1;
+  adjust.colAdjust = {30 / 255.0, 77 / 255.0, -40 / 255.0, -13 / 255.0, 0};
+
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "bColorCancel " << mode);
+    key.bColorCancel = 0;
+    keyer.SetKey(key);
+    const std::vector<uint8_t> plain = keyer.Keyed(plate).Picture().bytes;
+    key.bColorCancel = mode;
+    ASSERT_OK(editor->KeyRawSet(&key, &adjust));
+    ASSERT_OK(keyer.keyer->KeySet(editor.Get()));
+    ASSERT_OK(editor->KeyFrameGet(preview.Put(), nullptr));
+    const std::vector<uint8_t> shown = TestFrame(preview).Picture().bytes;
+    ASSERT_NE(shown, plain) << "the spill keys change nothing";
+
+    for (const int threads : {1, 2, 3, 4, 7, 16}) {
+      const std::string count = std::to_string(threads);
+      keyer.Set(u"process.threads", std::u16string(count.begin(), count.end()));
+      EXPECT_TRUE(keyer.Keyed(plate).Picture().bytes == shown) << threads << " threads";
+    }
+  }
+}
+
 TEST_F(KeyerTest, TheOutputThreadHandsEachFrameBackOneCallLater) {
   const TestKeyer keyer(true);
   keyer.SetKey(KeyFor(kGreen));
