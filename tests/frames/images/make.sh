@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the files of this folder with ImageMagick, so that the loader is tested on another program's
-# output. Each is 35 x 34 pixels in four quarters, whose colours image_file_test.cpp knows.
+# Makes the files of this folder with ImageMagick, and tiles without compression with tiffcp, so
+# that the loader is tested on other programs' output. Each is 35 x 34 pixels in four quarters, whose colours image_file_test.cpp knows.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -35,6 +35,17 @@ quarters "$grey_half" -type GrayscaleAlpha -compress lzw grey_alpha.tif
 quarters "$color" -type TrueColor -compress lzw -define tiff:tile-geometry=16x16 tiled.tif
 quarters "$grey_half" -type GrayscaleAlpha -depth 16 -compress zip \
   -define tiff:tile-geometry=32x32 deep_grey_tiles.tif
+
+# raw_tiles QUARTERS TYPE NAME: 16 x 16 tiles without compression, samples together and apart.
+raw_tiles() {
+  quarters "$1" -type "$2" -compress none "$3_strips.tif"
+  tiffcp -t -w 16 -l 16 -c none "$3_strips.tif" "$3.tif"
+  tiffcp -t -w 16 -l 16 -c none -p separate "$3_strips.tif" "$3_separate.tif"
+  rm "$3_strips.tif"
+}
+raw_tiles "$grey" Grayscale raw_tiles_grey
+raw_tiles "$color" TrueColor raw_tiles_rgb
+raw_tiles "$half" TrueColorAlpha raw_tiles_rgba
 
 quarters "$mono" -type Bilevel bmp3:1_bit.bmp
 quarters "$color" -type Palette bmp2:4_bit_core.bmp
