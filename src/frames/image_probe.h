@@ -21,6 +21,11 @@ struct ImageFileInfo {
 // JPEG file that ends in the coded data of a scan is left to the decoder.
 HRESULT ProbeImageFile(std::span<const uint8_t> file, ImageFileInfo* info);
 
+// Ends a TIFF file's chain of directories at the last one that lies wholly within the file, by
+// zeroing the word that leads beyond it. Some codecs follow the chain without checking it, and only
+// the first picture is read. Other files are left as they are.
+void EndTiffChainWithinFile(std::span<uint8_t> file);
+
 // Whether a picture of this size may be allocated for a file whose data can unpack to at most
 // `pixel_capacity` pixels.
 HRESULT CheckClaimedSize(int64_t width, int64_t height, uint64_t pixel_capacity);

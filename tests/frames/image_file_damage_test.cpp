@@ -29,6 +29,37 @@ std::string Sample(std::string_view name) {
   return ReadFileText((std::filesystem::path(VERDIQ_TEST_IMAGES) / name).u16string());
 }
 
+// Numbers of `bytes` bytes each, little-endian or big-endian.
+template <int bytes = 4>
+std::string Number(std::initializer_list<uint64_t> numbers, bool big_endian = false) {
+  std::string text;
+  for (const uint64_t number : numbers) {
+    for (int i = 0; i < bytes; ++i) {
+      text += static_cast<char>(number >> 8 * (big_endian ? bytes - 1 - i : i));
+    }
+  }
+  return text;
+}
+
+uint64_t ReadNumber(std::string_view bytes, size_t at, int size, bool big_endian) {
+  uint64_t value = 0;
+  for (int i = 0; i < size; ++i) {
+    const auto byte = static_cast<uint8_t>(bytes[at + (big_endian ? i : size - 1 - i)]);
+    value = value << 8 | byte;
+  }
+  return value;
+}
+
+// Where the word lies that ends a TIFF file's chain of directories.
+size_t LastTiffLink(std::string_view tiff) {
+  const bool big_endian = tiff[0] == 'M';
+  size_t link = 4;
+  for (uint64_t directory = 0; (directory = ReadNumber(tiff, link, 4, big_endian)) != 0;) {
+    link = directory + 2 + 12 * ReadNumber(tiff, directory, 2, big_endian);
+  }
+  return link;
+}
+
 class ImageFileDamageTest : public testing::Test {
  protected:
   HRESULT TryLoad(std::string_view bytes, std::u16string_view name, ReferencePicture* picture) {
@@ -66,6 +97,33 @@ TEST_F(ImageFileDamageTest, UncompressedTilesLoadWithTheirSamplesTogetherOrApart
     ReferencePicture picture(eQFCC_ARGB32, 1, 1);
     ASSERT_OK(TryLoad(Sample(tiles.name), u"a.tif", &picture));
     EXPECT_TRUE(picture.Shows(Quarters(tiles.quarters), 0));
+  }
+}
+
+// Some codecs follow the chain without checking it, and read beyond the file.
+TEST_F(ImageFileDamageTest, TiffWhoseChainOfDirectoriesLeavesTheFileGivesItsFirstPicture) {
+  for (const std::string_view name : {"tiled.tif", "big_endian.tif"}) {
+    SCOPED_TRACE(name);
+    const std::string whole = Sample(name);
+    const bool big_endian = whole[0] == 'M';
+    const ReferencePicture first = Load(whole, u"whole.tif");
+    const size_t link = LastTiffLink(whole);
+    const auto leading_to = [&](uint64_t offset) {
+      std::string file = whole;
+      file.replace(link, 4, Number({offset}, big_endian));
+      return file;
+    };
+    // A directory at the end of the file: one entry, then a link beyond it.
+    std::string second = leading_to(whole.size());
+    second += Number<2>({1}, big_endian) + Number<2>({256, 4}, big_endian) +
+              Number({1, 1}, big_endian) + Number({0x100000}, big_endian);
+
+    for (const std::string& file : {leading_to(0x100000), leading_to(0x20000000),
+                                    leading_to(0x7FFFFFF0), leading_to(whole.size() - 3), second}) {
+      ReferencePicture loaded = first;
+      ASSERT_OK(TryLoad(file, u"a.tif", &loaded));
+      EXPECT_EQ(loaded.bytes, first.bytes);
+    }
   }
 }
 
