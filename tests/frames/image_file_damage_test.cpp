@@ -22,6 +22,7 @@ constexpr std::array<Rgba, 4> Colors(Rgba last) {
 }
 constexpr std::array<Rgba, 4> kColor = Colors({240, 230, 200});
 constexpr std::array<Rgba, 4> kHalf = Colors({120, 115, 100, 128});
+constexpr std::array<Rgba, 4> kHole = Colors({0, 0, 0, 0});
 constexpr std::array<Rgba, 4> kGrey = {
     {{40, 40, 40}, {100, 100, 100}, {170, 170, 170}, {240, 240, 240}}};
 
@@ -125,6 +126,37 @@ TEST_F(ImageFileDamageTest, TiffWhoseChainOfDirectoriesLeavesTheFileGivesItsFirs
       EXPECT_EQ(loaded.bytes, first.bytes);
     }
   }
+}
+
+// Some codecs decode a damaged picture without a word, so a file fails by its checksums alone.
+TEST_F(ImageFileDamageTest, PngWhoseChunkFailsItsChecksumLosesIt) {
+  const std::string whole = Sample("palette.png");
+  const struct {
+    std::string_view type;
+    HRESULT result;
+    const std::array<Rgba, 4>& quarters;
+  } kChunks[] = {
+      {"IHDR", E_FAIL, kHole}, {"PLTE", E_FAIL, kHole},
+      {"tRNS", S_OK, kColor},  // The hole is left with the colour under it.
+      {"IDAT", E_FAIL, kHole}, {"IEND", E_FAIL, kHole},
+  };
+  for (const auto& chunk : kChunks) {
+    SCOPED_TRACE(chunk.type);
+    const size_t type_at = whole.find(chunk.type);
+    ASSERT_NE(type_at, std::string::npos);
+    std::string damaged = whole;
+    damaged[type_at + 4 + ReadNumber(whole, type_at - 4, 4, /*big_endian=*/true)] ^= 1;
+    ReferencePicture picture(eQFCC_ARGB32, 1, 1);
+    EXPECT_RESULT(TryLoad(damaged, u"a.png", &picture), chunk.result);
+    if (chunk.result == S_OK) {
+      EXPECT_TRUE(picture.Shows(Quarters(chunk.quarters), 0));
+    }
+  }
+  // A chunk whose type is no longer four letters is no chunk to drop.
+  std::string renamed = whole;
+  renamed[whole.find("tRNS") + 1] = '\xD2';
+  ReferencePicture picture(eQFCC_ARGB32, 1, 1);
+  EXPECT_RESULT(TryLoad(renamed, u"a.png", &picture), E_FAIL);
 }
 
 }  // namespace
