@@ -159,5 +159,49 @@ TEST_F(ImageFileDamageTest, PngWhoseChunkFailsItsChecksumLosesIt) {
   EXPECT_RESULT(TryLoad(renamed, u"a.png", &picture), E_FAIL);
 }
 
+// A 32-bit BMP of 2 x 2 pixels with a header of `header_bytes`, channel masks, and an alpha mask
+// when `alpha_mask` is set; `fourths` are the fourth bytes in display order.
+std::string Bmp32WithMasks(uint32_t header_bytes, bool alpha_mask, std::array<uint8_t, 4> fourths) {
+  constexpr uint32_t kMasks = 3;
+  constexpr uint32_t kSrgb = 0x73524742;  // "BGRs", the colour space of the larger headers.
+  const uint32_t offset = 14 + header_bytes;
+  std::string header = Number({header_bytes, 2, 2}) + Number<2>({1, 32}) +
+                       Number({kMasks, 16, 0, 0, 0, 0}) +
+                       Number({0xFF0000, 0xFF00, 0xFF, alpha_mask ? 0xFF000000 : 0, kSrgb});
+  header.resize(header_bytes);
+  const std::array<std::array<uint8_t, 3>, 4> colors = {
+      {{30, 40, 200}, {60, 160, 30}, {0, 0, 0}, {9, 9, 9}}};
+  std::string pixels;
+  for (const int index : {2, 3, 0, 1}) {
+    pixels.append(colors[index].begin(), colors[index].end());
+    pixels += static_cast<char>(fourths[index]);
+  }
+  return "BM" + Number({offset + 16, 0, offset}) + header + pixels;
+}
+
+TEST_F(ImageFileDamageTest, BmpWithAnAlphaMaskIsOpaqueWhenItsAlphaIsAllZero) {
+  constexpr std::array<uint8_t, 4> kZero = {0, 0, 0, 0};
+  constexpr std::array<uint8_t, 4> kSome = {255, 128, 0, 9};
+  const auto shown = [](const std::array<uint8_t, 4>& alpha) -> Painter {
+    return [=](int x, int y) {
+      constexpr uint8_t kBgr[4][3] = {{30, 40, 200}, {60, 160, 30}, {0, 0, 0}, {9, 9, 9}};
+      const auto [b, g, r] = kBgr[2 * y + x];
+      const int a = alpha[2 * y + x];
+      const auto times_alpha = [&](int channel) { return (channel * a + 127) / 255; };
+      return Rgba{times_alpha(r), times_alpha(g), times_alpha(b), a};
+    };
+  };
+  constexpr std::array<uint8_t, 4> kOpaque = {255, 255, 255, 255};
+  for (const uint32_t header_bytes : {56U, 108U, 124U}) {
+    for (const std::u16string_view name : {u"a.bmp", u"a.dat"}) {
+      SCOPED_TRACE(testing::Message() << header_bytes << (name == u"a.bmp" ? " .bmp" : " .dat"));
+      EXPECT_TRUE(Load(Bmp32WithMasks(header_bytes, true, kZero), name).Shows(shown(kOpaque), 0));
+      EXPECT_TRUE(Load(Bmp32WithMasks(header_bytes, true, kSome), name).Shows(shown(kSome), 0));
+      // Without an alpha mask the fourth bytes carry nothing.
+      EXPECT_TRUE(Load(Bmp32WithMasks(header_bytes, false, kSome), name).Shows(shown(kOpaque), 0));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace verdiq
