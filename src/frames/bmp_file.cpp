@@ -207,7 +207,8 @@ HRESULT DecodeBmp(std::span<const uint8_t> file, BmpFourthByte fourth_byte, Rast
   const auto decode = header->HasRuns() ? DecodeRuns : DecodeRows;
   RETURN_IF_FAILED(decode(*header, file.subspan(header->pixel_offset), picture));
   picture->alpha = alpha;
-  if (alpha == AlphaKind::kPremultiplied) SettleGuessedAlpha(picture);
+  // Fourth bytes that are all 0 would hide the picture, whether an alpha mask names them or not.
+  if (alpha != AlphaKind::kOpaque && header->bits == 32) SettleGuessedAlpha(picture);
   return S_OK;
 }
 

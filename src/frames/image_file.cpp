@@ -99,6 +99,8 @@ HRESULT LoadImageFile(std::u16string_view path, Raster* picture) {
   if (!FileExists(path)) return kFileNotFound;
   std::vector<uint8_t> file;
   RETURN_IF_FAILED(ReadWholeFile(path, &file));
+  EndTiffChainWithinFile(file);
+  DropDamagedPngChunks(&file);
   const BmpFourthByte fourth_byte =
       HasBmpExtension(path) ? BmpFourthByte::kPremultipliedAlpha : BmpFourthByte::kUnused;
   RETURN_IF_FAILED(IsBmpFile(file) ? DecodeBmp(file, fourth_byte, picture)

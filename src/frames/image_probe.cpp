@@ -1,10 +1,13 @@
 #include "frames/image_probe.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frames/byte_reader.h"
@@ -27,9 +30,40 @@ struct Survey {
   bool lacks_end_marker = false;
 };
 
+// The checksum that closes a PNG chunk, over its type and data.
+uint32_t PngChecksum(Bytes bytes) {
+  constexpr uint32_t kPolynomial = 0xEDB88320;
+  static const std::array<uint32_t, 256> kTable = [] {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < table.size(); ++i) {
+      uint32_t value = i;
+      for (int bit = 0; bit < 8; ++bit) value = value & 1 ? kPolynomial ^ value >> 1 : value >> 1;
+      table[i] = value;
+    }
+    return table;
+  }();
+  uint32_t crc = ~uint32_t{0};
+  for (const uint8_t byte : bytes) crc = kTable[(crc ^ byte) & 0xFF] ^ crc >> 8;
+  return ~crc;
+}
+
+// A chunk's type is four letters, of which the case of each says something.
+bool IsPngChunkType(uint32_t type) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const auto letter = static_cast<char>(type >> shift);
+    if ((letter < 'A' || letter > 'Z') && (letter < 'a' || letter > 'z')) return false;
+  }
+  return true;
+}
+
+// A chunk whose type begins with a capital letter is one that a decoder cannot do without.
+bool IsCriticalPngChunk(uint32_t type) {
+  constexpr uint32_t kAncillaryBit = uint32_t{0x20} << 24;
+  return (type & kAncillaryBit) == 0;
+}
+
 std::optional<Survey> SurveyPng(Bytes file) {
   constexpr size_t kSignatureBytes = 8;
-  constexpr size_t kChecksumBytes = 4;
   constexpr uint32_t kHeader = 0x49484452;  // "IHDR"
   constexpr uint32_t kData = 0x49444154;    // "IDAT"
   constexpr uint32_t kEnd = 0x49454E44;     // "IEND"
@@ -41,10 +75,16 @@ std::optional<Survey> SurveyPng(Bytes file) {
   int sample_bits = 1;
   for (uint32_t type = 0; type != kEnd;) {
     const uint32_t length = reader.U32();
+    const size_t typed_start = reader.position();
     type = reader.U32();
     ByteReader chunk(reader.Take(length), ByteReader::Order::kBigEndian);
-    reader.Take(kChecksumBytes);
+    const size_t typed_end = reader.position();
+    const uint32_t checksum = reader.U32();
     if (!reader.ok()) return std::nullopt;
+    // Some codecs decode damaged picture data, or a chunk of no known kind, without a word.
+    const Bytes typed = file.subspan(typed_start, typed_end - typed_start);
+    if (!IsPngChunkType(type)) return std::nullopt;
+    if (IsCriticalPngChunk(type) && checksum != PngChecksum(typed)) return std::nullopt;
     if (type == kHeader) {
       survey.width = chunk.U32();
       survey.height = chunk.U32();
@@ -295,6 +335,41 @@ std::optional<Survey> SurveyTiff(Bytes file) {
                 file.size() * ratio * 8 / sample_bits};
 }
 
+// Where the "next directory" word lies that first leads beyond the file from a directory within it,
+// as an offset with the word's size; none when the chain ends, or loops back, within the file.
+std::optional<std::pair<uint64_t, int>> FindTiffLinkOutside(Bytes file) {
+  constexpr uint16_t kBigVersion = 43;
+  constexpr int kMostDirectories = 1 << 16;  // Past any picture that a file may hold.
+  const ByteReader::Order order =
+      file[0] == 'M' ? ByteReader::Order::kBigEndian : ByteReader::Order::kLittleEndian;
+  ByteReader header(file, order);
+  header.Take(2);
+  const bool big = header.U16() == kBigVersion;
+  const int word_bytes = big ? 8 : 4;
+  const int count_bytes = big ? 8 : 2;
+  const uint64_t entry_bytes = big ? 20 : 12;
+
+  std::set<uint64_t> directories;
+  uint64_t link = word_bytes;  // The header's word, which leads to the first directory.
+  for (int walked = 0; walked < kMostDirectories; ++walked) {
+    ByteReader reader(file, order);
+    reader.Seek(link);
+    const uint64_t directory = reader.Number(word_bytes);
+    if (!reader.ok() || directory == 0 || !directories.insert(directory).second) {
+      return std::nullopt;
+    }
+    reader.Seek(directory);
+    const uint64_t entries = reader.Number(count_bytes);
+    reader.Take(std::min<uint64_t>(entries, file.size()) * entry_bytes);
+    const uint64_t next = reader.position();
+    reader.Take(word_bytes);
+    // A first directory beyond the file leaves no picture, and the survey refuses the file.
+    if (!reader.ok()) return walked > 0 ? std::optional(std::pair{link, word_bytes}) : std::nullopt;
+    link = next;
+  }
+  return std::pair{link, word_bytes};
+}
+
 struct FileKind {
   std::string_view signature;
   ImageCodec codec;
@@ -332,6 +407,51 @@ HRESULT CheckClaimedSize(int64_t width, int64_t height, uint64_t pixel_capacity)
   const int64_t believable = std::max(static_cast<int64_t>(pixel_capacity), kSmallPicturePixels);
   if (width > believable / height) return E_FAIL;
   return Raster::IsValidSize(width, height) ? S_OK : E_OUTOFMEMORY;
+}
+
+void EndTiffChainWithinFile(std::span<uint8_t> file) {
+  const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+  const bool is_tiff = std::ranges::any_of(kFileKinds, [&](const FileKind& kind) {
+    return kind.codec == ImageCodec::kTiff && text.starts_with(kind.signature);
+  });
+  if (!is_tiff) return;
+  const std::optional<std::pair<uint64_t, int>> link = FindTiffLinkOutside(file);
+  if (link) std::fill_n(file.begin() + static_cast<ptrdiff_t>(link->first), link->second, 0);
+}
+
+void DropDamagedPngChunks(std::vector<uint8_t>* file) {
+  constexpr std::string_view kSignature = "\x89PNG\r\n\x1A\n";
+  constexpr uint32_t kEnd = 0x49454E44;  // "IEND"
+  constexpr size_t kLengthBytes = 4;
+  const Bytes bytes(*file);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!text.starts_with(kSignature)) return;
+  std::vector<std::pair<size_t, size_t>> damaged;  // Where each chunk to drop begins and ends.
+  ByteReader reader(bytes, ByteReader::Order::kBigEndian);
+  reader.Seek(kSignature.size());
+  for (uint32_t type = 0; type != kEnd && reader.remaining() > 0;) {
+    const size_t start = reader.position();
+    const uint32_t length = reader.U32();
+    type = reader.U32();
+    reader.Take(length);
+    const size_t typed_end = reader.position();
+    const uint32_t checksum = reader.U32();
+    if (!reader.ok()) break;  // A chunk cut short is the survey's to refuse.
+    const Bytes typed = bytes.subspan(start + kLengthBytes, typed_end - start - kLengthBytes);
+    // A chunk whose type is damaged too is the survey's to refuse.
+    if (IsPngChunkType(type) && !IsCriticalPngChunk(type) && checksum != PngChecksum(typed)) {
+      damaged.emplace_back(start, reader.position());
+    }
+  }
+  // Each byte moves once, towards the front.
+  auto kept_end =
+      file->begin() + static_cast<ptrdiff_t>(damaged.empty() ? file->size() : damaged[0].first);
+  for (size_t i = 0; i < damaged.size(); ++i) {
+    const size_t next = i + 1 < damaged.size() ? damaged[i + 1].first : file->size();
+    kept_end = std::copy(file->begin() + static_cast<ptrdiff_t>(damaged[i].second),
+                         file->begin() + static_cast<ptrdiff_t>(next), kept_end);
+  }
+  file->erase(kept_end, file->end());
 }
 
 }  // namespace verdiq

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/image_codec.h"
 
@@ -22,6 +23,15 @@ struct ImageFileInfo {
 // coefficient of every component and are Huffman coded, so that the decoder can tell whether the
 // last scan lost coded data.
 HRESULT ProbeImageFile(std::span<const uint8_t> file, ImageFileInfo* info);
+
+// Ends a TIFF file's chain of directories at the last one that lies wholly within the file, by
+// zeroing the word that leads beyond it. Some codecs follow the chain without checking it, and only
+// the first picture is read. Other files are left as they are.
+void EndTiffChainWithinFile(std::span<uint8_t> file);
+
+// Drops the ancillary chunks of a PNG file that fail their checksum, as a careful decoder does;
+// some decoders use them all the same. Other files are left as they are.
+void DropDamagedPngChunks(std::vector<uint8_t>* file);
 
 // Whether a picture of this size may be allocated for a file whose data can unpack to at most
 // `pixel_capacity` pixels.

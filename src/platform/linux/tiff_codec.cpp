@@ -48,6 +48,18 @@ struct MemoryFile {
 
   static int Close(thandle_t) { return 0; }
 
+  // Without a map of the file the library refuses many valid uncompressed tiles, of 1 or 3 samples
+  // among them. An input file is in memory already; an output is never mapped.
+  static int Map(thandle_t handle, void** base, toff_t* size) {
+    const MemoryFile& self = Of(handle);
+    if (self.output) return 0;
+    *base = const_cast<uint8_t*>(self.input.data());
+    *size = self.input.size();
+    return 1;
+  }
+
+  static void Unmap(thandle_t, void*, toff_t) {}
+
   std::span<const uint8_t> input;
   std::vector<uint8_t>* output = nullptr;
   toff_t position = 0;
@@ -66,7 +78,8 @@ TiffPtr Open(MemoryFile* file, const char* mode, const Raster& picture) {
   TIFFOpenOptionsSetMaxSingleMemAlloc(
       options.get(), std::ssize(picture.Pixels()) * kMaxBytesPerPixel + kTileAllowance);
   return {TIFFClientOpenExt("", mode, file, MemoryFile::Read, MemoryFile::Write, MemoryFile::Seek,
-                            MemoryFile::Close, MemoryFile::Size, nullptr, nullptr, options.get()),
+                            MemoryFile::Close, MemoryFile::Size, MemoryFile::Map, MemoryFile::Unmap,
+                            options.get()),
           TIFFClose};
 }
 
@@ -90,7 +103,7 @@ void DescribePicture(TIFF* tiff, const Raster& picture, int samples) {
 
 bool DecodeTiff(std::span<const uint8_t> file, Raster* picture) {
   MemoryFile source{file};
-  const TiffPtr tiff = Open(&source, "rm", *picture);
+  const TiffPtr tiff = Open(&source, "r", *picture);
   if (!tiff) return false;
   uint32_t width = 0;
   uint32_t height = 0;

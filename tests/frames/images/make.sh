@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the files of this folder with ImageMagick and cjpeg, so that the loader is tested on another
-# program's output. Most are 35 x 34 pixels in four quarters, whose colours image_file_test.cpp
-# knows.
+# Makes the files of this folder with ImageMagick, cjpeg and tiffcp, so that the loader is tested
+# on other programs' output. Most are 35 x 34 pixels in four quarters, whose colours
+# image_file_test.cpp knows.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -36,6 +36,17 @@ quarters "$grey_half" -type GrayscaleAlpha -compress lzw grey_alpha.tif
 quarters "$color" -type TrueColor -compress lzw -define tiff:tile-geometry=16x16 tiled.tif
 quarters "$grey_half" -type GrayscaleAlpha -depth 16 -compress zip \
   -define tiff:tile-geometry=32x32 deep_grey_tiles.tif
+
+# raw_tiles QUARTERS TYPE NAME: 16 x 16 tiles without compression, samples together and apart.
+raw_tiles() {
+  quarters "$1" -type "$2" -compress none "$3_strips.tif"
+  tiffcp -t -w 16 -l 16 -c none "$3_strips.tif" "$3.tif"
+  tiffcp -t -w 16 -l 16 -c none -p separate "$3_strips.tif" "$3_separate.tif"
+  rm "$3_strips.tif"
+}
+raw_tiles "$grey" Grayscale raw_tiles_grey
+raw_tiles "$color" TrueColor raw_tiles_rgb
+raw_tiles "$half" TrueColorAlpha raw_tiles_rgba
 
 quarters "$mono" -type Bilevel bmp3:1_bit.bmp
 quarters "$color" -type Palette bmp2:4_bit_core.bmp
