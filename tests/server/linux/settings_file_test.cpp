@@ -64,15 +64,21 @@ TEST_F(SettingsFile, KeepsTheLinesThatTheKeyerDoesNotRead) {
 }
 
 TEST_F(SettingsFile, GivesBackTheBytesOfEachLineAndWritesCharactersAsTheyAre) {
-  const std::string_view kept[] = {"note=text:caf\xE9 (Latin-1)",
-                                   "badname\xFF=text:", "background=text:caf\xE9",
-                                   "label=text:\xC3\xA9t\xC3\xA9", "count=dword:0048"};
+  const std::string_view kept[] = {
+      "note=text:caf\xE9 (Latin-1)",  "badname\xFF=text:", "background=text:caf\xE9",
+      "label=text:\xC3\xA9t\xC3\xA9", "count=dword:0048",  "old=text:%00E9t%00E9"};
   std::string file = "[Software\\Vantrel\\Tesmora\\Verdiq]\n";
   for (const std::string_view line : kept) file.append(line).append("\n");
   // The keyer stores these as numbers, under the names that they had.
   file += "caf\xE9=text:5\n\xC3\xA9t\xC3\xA9=text:1\n";
   WriteFileText(File(), file);
-  for (int keyer = 0; keyer < 2; ++keyer) BuiltModule::Shared().Create<IQProps>(CLSID_Verdiq);
+  for (int keyer = 0; keyer < 2; ++keyer) {
+    // Also the escapes that files of earlier versions hold.
+    Bstr old;
+    ASSERT_OK(
+        BuiltModule::Shared().Create<IQProps>(CLSID_Verdiq)->PropsGet(Bstr(u"old"), old.Put()));
+    EXPECT_EQ(old.View(), u"\u00E9t\u00E9");
+  }
 
   const std::string text = ReadFileText(File());
   for (const std::string_view line : kept) {
