@@ -1,8 +1,8 @@
 #include "foundation/date_time.h"
 
 #include <array>
-#include <chrono>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "foundation/numbers.h"
@@ -89,16 +89,39 @@ TimeOfDay ParseTime(std::u16string_view text) {
           next_day};
 }
 
-// A date that is no day of the calendar stays as it is.
+bool IsLeapYear(uint32_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// Of the Gregorian calendar, in the years that the record holds (0 to 65535).
+uint16_t DaysInMonth(uint32_t year, uint32_t month) {
+  constexpr uint16_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+bool IsDayOfCalendar(const DateTime& value) {
+  return value.month >= 1 && value.month <= 12 && value.day >= 1 &&
+         value.day <= DaysInMonth(value.year, value.month);
+}
+
+// A date that is no day of the calendar stays as it is. The last day that the record can hold has
+// no next one: its time stays at the last millisecond of that day instead.
 void AdvanceOneDay(DateTime& value) {
-  namespace chrono = std::chrono;
-  const chrono::year_month_day date{chrono::year(value.year), chrono::month(value.month),
-                                    chrono::day(value.day)};
-  if (!date.ok()) return;
-  const chrono::year_month_day next{chrono::sys_days(date) + chrono::days(1)};
-  value.year = static_cast<uint16_t>(static_cast<int>(next.year()));
-  value.month = static_cast<uint16_t>(static_cast<unsigned>(next.month()));
-  value.day = static_cast<uint16_t>(static_cast<unsigned>(next.day()));
+  constexpr uint16_t kLastYear = std::numeric_limits<uint16_t>::max();
+  if (!IsDayOfCalendar(value)) return;
+  if (value.day < DaysInMonth(value.year, value.month)) {
+    ++value.day;
+  } else if (value.month < 12) {
+    ++value.month;
+    value.day = 1;
+  } else if (value.year < kLastYear) {
+    ++value.year;
+    value.month = 1;
+    value.day = 1;
+  } else {
+    value.hour = 23;
+    value.minute = 59;
+    value.second = 59;
+    value.millisecond = 999;
+  }
 }
 
 std::optional<std::array<uint16_t, 3>> ScanThreeNumbers(std::u16string_view text,

@@ -87,7 +87,7 @@ bool RemovePropByPath(const XMLNodePtr& node, std::u16string_view path) {
 bool CanSetPropsList(const XMLNodePtr& node, std::u16string_view text) {
   while (const std::optional<Pair> pair = TakePair(text)) {
     const std::optional<PropPath> prop = SplitPropPath(pair->name);
-    if (prop && !node->CanCreate(prop->node)) return false;
+    if (!prop || !node->CanCreate(prop->node)) return false;
   }
   return true;
 }
@@ -98,8 +98,6 @@ HRESULT ParsePropsList(const XMLNodePtr& node, std::u16string_view text, ListNam
   while (const std::optional<Pair> pair = TakePair(text)) {
     if (names == ListNames::kAttributes) {
       node->SetAttribute(pair->name, PropValue(pair->value));
-    } else if (!SplitPropPath(pair->name)) {
-      continue;
     } else if (!SetPropString(node, pair->name, pair->value)) {
       return E_INVALIDARG;
     }

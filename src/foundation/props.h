@@ -70,7 +70,7 @@ enum class ListNames {
   kPaths,       // "a::b" is the attribute "b" of the child "a".
 };
 
-// Whether every path of such a list names a node that can be made below `node`.
+// Whether every path of such a list is well formed and names a node that can be made below `node`.
 bool CanSetPropsList(const XMLNodePtr& node, std::u16string_view text);
 
 // Sets the pairs of a list such as `a=1 b='two words'` as text; of a repeated name the last counts,

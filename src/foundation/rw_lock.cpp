@@ -1,7 +1,10 @@
 #include "foundation/rw_lock.h"
 
 #include <chrono>
+#include <new>
 #include <thread>
+
+#include "platform/thread.h"
 
 namespace verdiq {
 namespace {
@@ -24,11 +27,57 @@ bool AtomicAddIfAtMost(std::atomic<int32_t>& cell, int32_t bound, int32_t delta)
   return false;
 }
 
+// How often the calling thread has taken one tracked lock shared.
+struct ReadDepth {
+  uint64_t lock;
+  uint32_t depth;
+  ReadDepth* next;
+};
+
+// One system slot for every tracked lock: it holds the first of the thread's read depths, a list
+// of the locks that the thread reads now. An entry goes when its depth reaches 0, so the list is
+// short, and a thread that ends holds no list.
+ThreadSlot& ReadDepthSlot() noexcept {
+  static ThreadSlot slot;
+  return slot;
+}
+
+ReadDepth* FindReadDepth(uint64_t lock) noexcept {
+  auto* entry = reinterpret_cast<ReadDepth*>(ReadDepthSlot().Get());
+  while (entry && entry->lock != lock) entry = entry->next;
+  return entry;
+}
+
+// Null when there is no memory for it.
+ReadDepth* AddReadDepth(uint64_t lock) noexcept {
+  ThreadSlot& slot = ReadDepthSlot();
+  if (!slot.IsValid()) return nullptr;
+  auto* entry = new (std::nothrow) ReadDepth{lock, 0, reinterpret_cast<ReadDepth*>(slot.Get())};
+  if (entry) slot.Set(reinterpret_cast<uintptr_t>(entry));
+  return entry;
+}
+
+void RemoveReadDepth(const ReadDepth* gone) noexcept {
+  ThreadSlot& slot = ReadDepthSlot();
+  auto* entry = reinterpret_cast<ReadDepth*>(slot.Get());
+  if (entry == gone) {
+    slot.Set(reinterpret_cast<uintptr_t>(entry->next));
+  } else {
+    while (entry->next != gone) entry = entry->next;
+    entry->next = gone->next;
+  }
+  delete gone;
+}
+
+uint64_t NewLockId() noexcept {
+  static std::atomic<uint64_t> last = 0;
+  return ++last;
+}
+
 }  // namespace
 
-RWLock::RWLock(Readers readers) noexcept {
-  if (readers == Readers::kTracked) read_depth_.emplace();
-}
+RWLock::RWLock(Readers readers) noexcept
+    : id_(readers == Readers::kTracked ? NewLockId() : kUntracked) {}
 
 bool RWLock::EnterGate(bool wait) noexcept {
   if (!wait) return gate_.try_lock();
@@ -36,8 +85,8 @@ bool RWLock::EnterGate(bool wait) noexcept {
   return true;
 }
 
-bool RWLock::TakeFirstRead(bool wait) noexcept {
-  const bool may_pass_writers = !TracksReaders() || writers_ <= 0;
+bool RWLock::TakeFirstRead(bool wait, bool queue_behind_writers) noexcept {
+  const bool may_pass_writers = !queue_behind_writers || writers_ <= 0;
   if (may_pass_writers && AtomicAddIfAtLeast(readers_, 0, +1)) return true;
   if (!EnterGate(wait)) return false;
   // A count still below zero is our own exclusive hold, which covers this read.
@@ -47,18 +96,26 @@ bool RWLock::TakeFirstRead(bool wait) noexcept {
 }
 
 bool RWLock::LockShared(bool wait) noexcept {
-  if (!TracksReaders()) return TakeFirstRead(wait);
-  const uintptr_t depth = read_depth_->Get();
-  if (depth == 0 && !TakeFirstRead(wait)) return false;
-  read_depth_->Set(depth + 1);
+  if (!TracksReaders()) return TakeFirstRead(wait, false);
+  if (ReadDepth* entry = FindReadDepth(id_)) {
+    ++entry->depth;
+    return true;
+  }
+  // Without memory for its entry, a read cannot be told from a nested one later, so it passes
+  // waiting writers as an untracked read does rather than risk waiting for itself.
+  ReadDepth* entry = AddReadDepth(id_);
+  if (!TakeFirstRead(wait, entry != nullptr)) {
+    if (entry) RemoveReadDepth(entry);
+    return false;
+  }
+  if (entry) entry->depth = 1;
   return true;
 }
 
 void RWLock::UnlockShared() noexcept {
-  if (TracksReaders()) {
-    const uintptr_t depth = read_depth_->Get();
-    read_depth_->Set(depth - 1);
-    if (depth > 1) return;
+  if (ReadDepth* entry = TracksReaders() ? FindReadDepth(id_) : nullptr) {
+    if (--entry->depth > 0) return;
+    RemoveReadDepth(entry);
   }
   AtomicAddIfAtLeast(readers_, 1, -1);
 }

@@ -3,10 +3,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 
 #include "foundation/crit_section.h"
-#include "platform/thread.h"
 
 namespace verdiq {
 
@@ -17,7 +15,9 @@ class RWLock {
   enum class Readers {
     // A nested read cannot be told from a first one, so every reader passes a waiting writer.
     kUntracked,
-    // Counted for each thread, so that first-time readers queue behind a waiting writer.
+    // Counted for each thread, so that first-time readers queue behind a waiting writer. A thread
+    // keeps one list for all such locks, of those that it reads now, so that no number of locks
+    // uses up anything of the system's.
     kTracked,
   };
 
@@ -30,14 +30,18 @@ class RWLock {
   void UnlockExclusive() noexcept;
 
  private:
-  bool TracksReaders() const noexcept { return read_depth_ && read_depth_->IsValid(); }
+  bool TracksReaders() const noexcept { return id_ != kUntracked; }
   bool EnterGate(bool wait) noexcept;
-  bool TakeFirstRead(bool wait) noexcept;
+  bool TakeFirstRead(bool wait, bool queue_behind_writers) noexcept;
+
+  static constexpr uint64_t kUntracked = 0;
 
   CritSection gate_;  // Held by a writer throughout; readers pass it only to wait for one.
   std::atomic<int32_t> readers_ = 0;  // Below zero: the depth of the writer's hold.
   std::atomic<int32_t> writers_ = 0;  // Inside the gate, waiting or holding.
-  std::optional<ThreadSlot> read_depth_;
+  // Names the lock in the readers' tables. No two locks of the process share it, so a lock made
+  // where another one was destroyed finds none of the old one's entries.
+  const uint64_t id_;
 };
 
 class RWLockGuard {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 namespace verdiq {
 namespace {
@@ -34,18 +35,44 @@ char32_t TakeCodePoint(std::u16string_view& text) {
   return IsSurrogate(first) ? kReplacement : first;
 }
 
-char32_t TakeCodePoint(std::string_view& text) {
-  const auto lead = static_cast<uint8_t>(TakeUnit(text));
-  const int tail = std::countl_one(lead) - 1;
-  if (tail < 0) return lead;
-  if (tail == 0 || tail > 3) return kReplacement;
-  char32_t code = lead & (0x3F >> tail);
-  for (int i = 0; i < tail; ++i) {
-    if (text.empty() || (text.front() & 0xC0) != 0x80) return kReplacement;
-    code = code << 6 | (TakeUnit(text) & 0x3F);
+bool IsContinuation(char byte) { return (byte & 0xC0) == 0x80; }
+
+// The continuation bytes that a lead byte announces, or -1 for a byte that leads no sequence.
+int TailLength(char lead) {
+  const int tail = std::countl_one(static_cast<uint8_t>(lead)) - 1;
+  return tail < 0 ? 0 : tail == 0 || tail > 3 ? -1 : tail;
+}
+
+struct Sequence {
+  char32_t code;
+  size_t length;
+};
+
+// The well-formed sequence at the start of the text, if one starts there.
+std::optional<Sequence> ReadSequence(std::string_view text) {
+  const int tail = TailLength(text.front());
+  if (tail < 0 || text.size() <= static_cast<size_t>(tail)) return std::nullopt;
+  char32_t code = static_cast<uint8_t>(text.front()) & (tail == 0 ? 0x7F : 0x3F >> tail);
+  for (size_t i = 1; i <= static_cast<size_t>(tail); ++i) {
+    if (!IsContinuation(text[i])) return std::nullopt;
+    code = code << 6 | (text[i] & 0x3F);
   }
   const bool valid = code >= kFirstWithTail[tail] && code <= kLastCodePoint && !IsSurrogate(code);
-  return valid ? code : kReplacement;
+  return valid ? std::optional(Sequence{code, static_cast<size_t>(tail) + 1}) : std::nullopt;
+}
+
+// A malformed sequence is one replacement character, as far as its lead byte's continuation bytes
+// go.
+char32_t TakeCodePoint(std::string_view& text) {
+  if (const std::optional<Sequence> sequence = ReadSequence(text)) {
+    text.remove_prefix(sequence->length);
+    return sequence->code;
+  }
+  const auto tail = static_cast<size_t>(std::max(TailLength(text.front()), 0));
+  size_t length = 1;
+  while (length <= tail && length < text.size() && IsContinuation(text[length])) ++length;
+  text.remove_prefix(length);
+  return kReplacement;
 }
 
 void Append(char32_t code, std::string& out) {
@@ -77,6 +104,21 @@ Out Recode(In text) {
 
 std::string Utf16ToUtf8(std::u16string_view text) { return Recode<std::string>(text); }
 std::u16string Utf8ToUtf16(std::string_view text) { return Recode<std::u16string>(text); }
+
+std::u16string Utf8ToUtf16KeepingBytes(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const std::optional<Sequence> sequence = ReadSequence(text);
+    if (sequence) {
+      Append(sequence->code, out);
+    } else {
+      out += static_cast<char16_t>(kFirstLowSurrogate | static_cast<uint8_t>(text.front()));
+    }
+    text.remove_prefix(sequence ? sequence->length : 1);
+  }
+  return out;
+}
 
 std::u16string FoldCase(std::u16string_view text) {
   std::u16string folded(text);

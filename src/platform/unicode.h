@@ -9,6 +9,9 @@ namespace verdiq {
 // A malformed sequence becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
+// Keeps every byte: one that is part of no well-formed sequence becomes a lone surrogate of its
+// own, U+DC80 to U+DCFF (the byte plus 0xDC00).
+std::u16string Utf8ToUtf16KeepingBytes(std::string_view text);
 
 // The ANSI code page is the system's on Windows and UTF-8 on Linux.
 std::string Utf16ToAnsi(std::u16string_view text);

@@ -87,13 +87,19 @@ TEST(CoXMLNode, SetsListsByPath) {
   EXPECT_RESULT(node->AttrListSet(Bstr(u"bare"), 2), S_FALSE);
   EXPECT_EQ(Xml(node), u"<r><b c='2'/></r>");
 
-  // A list with a path too deep to make changes nothing, not even what stands before that path.
+  // A list with a path too deep to make, or a malformed one, changes nothing, not even what stands
+  // before that path.
   std::u16string too_deep = u"x=1 ";
   for (size_t level = 0; level <= kMaxNodeDepth; ++level) too_deep += u"n::";
   too_deep += u"v=2";
-  for (const int32_t mode : {1, 2}) {
-    EXPECT_RESULT(node->AttrListSet(Bstr(too_deep), mode), E_INVALIDARG);
-    EXPECT_EQ(Xml(node), u"<r><b c='2'/></r>");
+  for (const std::u16string& list :
+       {too_deep, std::u16string(u"z=2 a(x)::b=3"), std::u16string(u"b::c=4 n(-1)::v=1 z=2"),
+        std::u16string(u"z=2 a::=3")}) {
+    for (const int32_t mode : {1, 2}) {
+      SCOPED_TRACE(testing::PrintToString(list));
+      EXPECT_RESULT(node->AttrListSet(Bstr(list), mode), E_INVALIDARG);
+      EXPECT_EQ(Xml(node), u"<r><b c='2'/></r>");
+    }
   }
 }
 

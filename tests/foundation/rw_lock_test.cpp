@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -75,6 +77,35 @@ TEST(RWLock, TrackedReadersQueueBehindAWaitingWriterButNestedReadsPass) {
   lock.UnlockShared();
   lock.UnlockShared();
   writer.join();
+}
+
+TEST(RWLock, EachOfThousandsOfTrackedLocksKeepsItsOwnReadersApart) {
+  constexpr size_t kLocks = 5000;
+  std::vector<std::unique_ptr<RWLock>> locks;
+  for (size_t i = 0; i < kLocks; ++i) {
+    locks.push_back(std::make_unique<RWLock>(RWLock::Readers::kTracked));
+    locks.back()->LockShared();
+  }
+  RWLock& last = *locks.back();
+  std::thread writer([&] { const ExclusiveGuard write(last); });
+  bool queued = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!queued && std::chrono::steady_clock::now() < deadline) {
+    queued = !AnotherThreadCanRead(last);
+  }
+  EXPECT_TRUE(queued) << "a first read passed the waiting writer";
+  EXPECT_TRUE(last.LockShared(false));
+  EXPECT_TRUE(AnotherThreadCanRead(*locks.front()));
+
+  // Not in the order taken, so that entries also leave the middle of the thread's list.
+  last.UnlockShared();
+  for (size_t i = 0; i < kLocks; i += 2) locks[i]->UnlockShared();
+  for (size_t i = 1; i < kLocks; i += 2) locks[i]->UnlockShared();
+  writer.join();
+  for (const auto& lock : locks) {
+    ASSERT_TRUE(lock->LockExclusive(false));
+    lock->UnlockExclusive();
+  }
 }
 
 }  // namespace

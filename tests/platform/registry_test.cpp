@@ -10,10 +10,15 @@ namespace {
 constexpr Hive kUser = Hive::kCurrentUser;
 
 TEST(Registry, ValuesOfEachTypeSurviveAndNamesHaveNoCase) {
-  const std::vector<RegistryValue> written = {{u"", u"default"},
-                                              {u"[a=%41]", u"two\r\nlines \u20AC %0041"},
-                                              {u"dword", uint32_t{0xFFFFFFFF}},
-                                              {u"qword", uint64_t{1} << 40}};
+  const std::vector<RegistryValue> written = {
+      {u"", u"default"},
+      {u"[a=%41]", u"two\r\nlines \u20AC %0041"},
+      {u"dword", uint32_t{0xFFFFFFFF}},
+      {u"qword", uint64_t{1} << 40},
+      // Lone surrogates, some of which stand for bytes
+      // that would read as characters side by side.
+      {u"caf\xDCE9", u"\xDCC3\xDCA9 \xD800\xDCE2\xDC82 \u00E9t\u00E9"},
+      {u"\xDFFF\xDC80", u"\xDCF0\xDC9F\xDC98\xDC80!"}};
   ASSERT_OK(WriteRegistryKey(kUser, u"Software\\VerdiqTest\\Types", written));
   std::vector<RegistryValue> read;
   ASSERT_OK(ReadRegistryKey(kUser, u"software\\VERDIQTEST\\types", &read));

@@ -177,6 +177,10 @@ TEST_F(ObjectProps, AChildIndexIsPlainDecimalDigits) {
         u"n::key(0x1)::v", u"n::key(4294967296)::v", u"n::v(-1)"}) {
     SCOPED_TRACE(testing::PrintToString(path));
     EXPECT_RESULT(Set(path, u"c"), E_INVALIDARG);
+    // Nor does a list that holds such a path set the others. In a list a space ends the name.
+    if (path.find(u' ') == path.npos) {
+      EXPECT_RESULT(Set(u"", u"z=2 " + std::u16string(path) + u"=3"), E_INVALIDARG);
+    }
   }
   EXPECT_EQ(Get(u""), before);
   EXPECT_EQ(Enumerate(u"n"), (Entries{u"key/", u"key/"}));

@@ -1,5 +1,6 @@
 #include "platform/linux/hive_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -21,24 +22,83 @@ std::optional<Number> ParseNumber(std::string_view text, int base = 10) {
   return error == std::errc() && stop == end ? std::optional(number) : std::nullopt;
 }
 
+constexpr char16_t kFirstHighSurrogate = 0xD800;
+constexpr char16_t kFirstLowSurrogate = 0xDC00;
+// Utf8ToUtf16KeepingBytes reads a byte that is no UTF-8 as one of these.
+constexpr char16_t kFirstByte = kFirstLowSurrogate | 0x80;
+constexpr char16_t kLastByte = kFirstLowSurrogate | 0xFF;
+
+bool IsHighSurrogate(char16_t unit) { return (unit & ~0x3FF) == kFirstHighSurrogate; }
+bool IsLowSurrogate(char16_t unit) { return (unit & ~0x3FF) == kFirstLowSurrogate; }
+bool StandsForAByte(char16_t unit) { return unit >= kFirstByte && unit <= kLastByte; }
+
+// Line breaks and the other controls, the escape itself, the end of a name, and what would start a
+// key.
+bool NeedsEscape(char16_t unit) {
+  return unit < u' ' || unit == u'\x7F' || unit == u'%' || unit == u'=' || unit == u'[';
+}
+
+// The units from the start that are characters as UTF-8 writes them, surrogate pairs included.
+size_t CharactersLength(std::u16string_view text) {
+  size_t length = 0;
+  while (length < text.size() && !NeedsEscape(text[length])) {
+    const char16_t unit = text[length];
+    const bool paired =
+        IsHighSurrogate(unit) && length + 1 < text.size() && IsLowSurrogate(text[length + 1]);
+    if (!paired && (IsHighSurrogate(unit) || IsLowSurrogate(unit))) break;
+    length += paired ? 2 : 1;
+  }
+  return length;
+}
+
+// The bytes that the units from the start stand for, as far as they read back as those units: the
+// bytes C3 A9 would read as one character.
+std::string TakeBytes(std::u16string_view& text) {
+  std::string bytes;
+  while (bytes.size() < text.size() && StandsForAByte(text[bytes.size()])) {
+    bytes += static_cast<char>(text[bytes.size()] & 0xFF);
+  }
+  // A sequence is at most this long, so these bytes alone tell whether one starts at a byte.
+  constexpr size_t kLongestSequence = 4;
+  size_t kept = 0;
+  while (kept < bytes.size() &&
+         Utf8ToUtf16KeepingBytes(std::string_view(bytes).substr(kept, kLongestSequence)).front() ==
+             text[kept]) {
+    ++kept;
+  }
+  bytes.resize(kept);
+  text.remove_prefix(kept);
+  return bytes;
+}
+
+void AppendEscape(char16_t unit, std::string& out) {
+  out += '%';
+  for (int shift = 12; shift >= 0; shift -= 4) out += "0123456789ABCDEF"[unit >> shift & 15];
+}
+
+// Characters stay UTF-8 and bytes that were no UTF-8 stay those bytes; the rest is escaped.
 std::string Escape(std::u16string_view text) {
   std::string escaped;
-  for (const char16_t unit : text) {
-    if (unit >= u' ' && unit <= u'~' && unit != u'%' && unit != u'=' && unit != u'[') {
-      escaped += static_cast<char>(unit);
+  while (!text.empty()) {
+    const size_t characters = CharactersLength(text);
+    escaped += Utf16ToUtf8(text.substr(0, characters));
+    text.remove_prefix(characters);
+    if (text.empty()) break;
+    if (const std::string bytes = TakeBytes(text); !bytes.empty()) {
+      escaped += bytes;
       continue;
     }
-    escaped += '%';
-    for (int shift = 12; shift >= 0; shift -= 4) escaped += "0123456789ABCDEF"[unit >> shift & 15];
+    AppendEscape(text.front(), escaped);
+    text.remove_prefix(1);
   }
   return escaped;
 }
 
-// What a person typed between the escapes is taken as UTF-8.
+// What a person typed between the escapes is taken as UTF-8, and a byte that is no UTF-8 is kept.
 std::u16string Unescape(std::string_view text) {
   std::u16string plain;
   for (size_t mark = text.find('%'); mark != std::string_view::npos; mark = text.find('%')) {
-    plain += Utf8ToUtf16(text.substr(0, mark));
+    plain += Utf8ToUtf16KeepingBytes(text.substr(0, mark));
     text.remove_prefix(mark + 1);
     const auto unit = text.size() < kEscapeDigits
                           ? std::nullopt
@@ -46,7 +106,7 @@ std::u16string Unescape(std::string_view text) {
     plain += static_cast<char16_t>(unit.value_or(u'%'));
     if (unit) text.remove_prefix(kEscapeDigits);
   }
-  return plain + Utf8ToUtf16(text);
+  return plain + Utf8ToUtf16KeepingBytes(text);
 }
 
 std::optional<RegistryValue> ParseValue(std::string_view line) {
@@ -63,7 +123,11 @@ std::optional<RegistryValue> ParseValue(std::string_view line) {
   return std::nullopt;
 }
 
-void AppendValue(const RegistryValue& value, std::string& out) {
+void AppendValue(const RegistryValue& value, const std::string* read_from, std::string& out) {
+  if (read_from && ParseValue(*read_from) == value) {
+    out.append(*read_from).append("\n");
+    return;
+  }
   const auto append = [&](std::string_view type, const std::string& data) {
     out.append(Escape(value.name)).append(type).append(data).append("\n");
   };
@@ -100,9 +164,11 @@ HiveContents ParseHive(std::string_view text) {
     const std::string_view line = TakeLine(text);
     if (line.starts_with('[') && line.ends_with(']')) {
       const std::u16string path = Unescape(line.substr(1, line.size() - 2));
-      key = &hive.keys.try_emplace(FoldCase(path), HiveKey{path, {}, {}}).first->second;
+      key = &hive.keys.try_emplace(FoldCase(path), HiveKey{.path = path}).first->second;
+      if (key->path_line.empty()) key->path_line = line;
     } else if (auto value = ParseValue(line); value && key) {
       key->values.push_back(std::move(*value));
+      key->value_lines.emplace_back(line);
     } else if (!IsBlank(line)) {
       (key ? key->unread_lines : hive.unread_lines).emplace_back(line);
     }
@@ -114,8 +180,14 @@ std::string FormatHive(const HiveContents& hive) {
   std::string text;
   AppendLines(hive.unread_lines, text);
   for (const auto& [folded_path, key] : hive.keys) {
-    text.append("[").append(Escape(key.path)).append("]\n");
-    for (const RegistryValue& value : key.values) AppendValue(value, text);
+    if (key.path_line.empty()) {
+      text.append("[").append(Escape(key.path)).append("]\n");
+    } else {
+      text.append(key.path_line).append("\n");
+    }
+    for (size_t i = 0; i < key.values.size(); ++i) {
+      AppendValue(key.values[i], i < key.value_lines.size() ? &key.value_lines[i] : nullptr, text);
+    }
     AppendLines(key.unread_lines, text);
     text += '\n';
   }

@@ -4,8 +4,9 @@
 //   background=text:checker
 //   detect.blocks=dword:48
 //
-// The third type is "qword". A UTF-16 unit outside printable ASCII, or one of % = [, is written as
-// % and four hexadecimal digits.
+// The third type is "qword". Text is UTF-8, and bytes that are not UTF-8 stand for themselves
+// (Utf8ToUtf16KeepingBytes). A control character, one of % = [, and a lone surrogate that cannot
+// be written as its byte are written as % and four hexadecimal digits.
 #pragma once
 
 #include <map>
@@ -19,10 +20,14 @@ namespace verdiq {
 
 struct HiveKey {
   std::u16string path;
-  std::vector<RegistryValue> values;
+  std::vector<RegistryValue> values = {};
   // Lines of the key that are no value this program reads, such as another program's binary data
   // or a person's note. They are written back as they stood, after the values.
-  std::vector<std::string> unread_lines;
+  std::vector<std::string> unread_lines = {};
+  // The lines that the key and each of its values were read from; none for those made since. A
+  // line that still says what is stored is written back as it stood.
+  std::string path_line = {};
+  std::vector<std::string> value_lines = {};
 
   friend bool operator==(const HiveKey&, const HiveKey&) = default;
 };

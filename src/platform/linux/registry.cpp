@@ -145,7 +145,7 @@ HRESULT ReadRegistryKey(Hive hive, std::u16string_view path, std::vector<Registr
 HRESULT WriteRegistryKey(Hive hive, std::u16string_view path,
                          std::span<const RegistryValue> values) {
   RETURN_IF_FAILED(EditHive(hive, [&](HiveKeys& keys) {
-    const auto key = keys.try_emplace(FoldCase(path), HiveKey{std::u16string(path), {}, {}}).first;
+    const auto key = keys.try_emplace(FoldCase(path), HiveKey{.path = std::u16string(path)}).first;
     SetValues(values, key->second);
   }));
   return S_OK;

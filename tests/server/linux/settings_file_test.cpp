@@ -63,5 +63,30 @@ TEST_F(SettingsFile, KeepsTheLinesThatTheKeyerDoesNotRead) {
   EXPECT_EQ(Occurrences(edited, "other=binary:01\n"), 1u);
 }
 
+TEST_F(SettingsFile, GivesBackTheBytesOfEachLineAndWritesCharactersAsTheyAre) {
+  const std::string_view kept[] = {
+      "note=text:caf\xE9 (Latin-1)",  "badname\xFF=text:", "background=text:caf\xE9",
+      "label=text:\xC3\xA9t\xC3\xA9", "count=dword:0048",  "old=text:%00E9t%00E9"};
+  std::string file = "[Software\\Vantrel\\Tesmora\\Verdiq]\n";
+  for (const std::string_view line : kept) file.append(line).append("\n");
+  // The keyer stores these as numbers, under the names that they had.
+  file += "caf\xE9=text:5\n\xC3\xA9t\xC3\xA9=text:1\n";
+  WriteFileText(File(), file);
+  for (int keyer = 0; keyer < 2; ++keyer) {
+    // Also the escapes that files of earlier versions hold.
+    Bstr old;
+    ASSERT_OK(
+        BuiltModule::Shared().Create<IQProps>(CLSID_Verdiq)->PropsGet(Bstr(u"old"), old.Put()));
+    EXPECT_EQ(old.View(), u"\u00E9t\u00E9");
+  }
+
+  const std::string text = ReadFileText(File());
+  for (const std::string_view line : kept) {
+    EXPECT_EQ(Occurrences(text, "\n" + std::string(line) + "\n"), 1u) << line;
+  }
+  EXPECT_EQ(Occurrences(text, "\ncaf\xE9=dword:5\n"), 1u) << text;
+  EXPECT_EQ(Occurrences(text, "\n\xC3\xA9t\xC3\xA9=dword:1\n"), 1u) << text;
+}
+
 }  // namespace
 }  // namespace verdiq
