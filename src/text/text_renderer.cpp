@@ -17,7 +17,7 @@ HRESULT CD2DTextRenderer::InitRenderTarget(int32_t width, int32_t height) noexce
     const int64_t rows = std::abs(int64_t{height});
     if (even_width < 1 || rows < 1) return E_INVALIDARG;
     if (std::max(even_width, rows) > kMaxTextExtent || !Raster::IsValidSize(even_width, rows)) {
-      return E_OUTOFMEMORY;
+      return kTextTooLarge;
     }
     RETURN_IF_FAILED(painter_->CreateCanvas(static_cast<int>(even_width), static_cast<int>(rows)));
     canvas_width_ = width;
