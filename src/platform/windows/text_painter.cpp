@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/windows/glyph_run_renderer.h"
 #include "platform/windows/outline_text_renderer.h"
 #include "verdiq/com_ptr.h"
 
@@ -15,6 +16,9 @@ namespace verdiq {
 namespace {
 
 constexpr const wchar_t* kFallbackFaces[] = {L"Arial", L"Segoe UI", L"Tahoma", L"Liberation Sans"};
+
+// The side of the largest bitmap that Direct2D is sure to draw into.
+constexpr int kLargestCanvas = 16384;
 
 const wchar_t* AsWide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
@@ -84,6 +88,7 @@ class Direct2DPainter final : public TextPainter {
 
   HRESULT CreateCanvas(int width, int height) override {
     ReleaseCanvas();
+    if (width > kLargestCanvas || height > kLargestCanvas) return kTextTooLarge;
     ComPtr<IWICImagingFactory> imaging;
     RETURN_IF_FAILED(CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_ALL,
                                       __uuidof(IWICImagingFactory), imaging.PutVoid()));
@@ -187,14 +192,14 @@ class Direct2DPainter final : public TextPainter {
     ComPtr<ID2D1SolidColorBrush> brush;
     RETURN_IF_FAILED(CreateBrush(paint.color, brush.Put()));
     ComPtr<ID2D1SolidColorBrush> outline_brush;
-    if (paint.outline_width <= 0 || FAILED(CreateBrush(paint.outline_color, outline_brush.Put()))) {
-      target_->DrawTextLayout(origin, shaped, brush.Get());
-      return S_OK;
-    }
     ComPtr<IDWriteTextRenderer> renderer;
-    RETURN_IF_FAILED(CreateOutlineTextRenderer(renderer.Put(), shapes_.Get(), target_.Get(),
-                                               outline_brush.Get(), brush.Get(),
-                                               static_cast<float>(paint.outline_width)));
+    if (paint.outline_width <= 0 || FAILED(CreateBrush(paint.outline_color, outline_brush.Put()))) {
+      RETURN_IF_FAILED(CreateGlyphRunRenderer(renderer.Put(), target_.Get(), brush.Get()));
+    } else {
+      RETURN_IF_FAILED(CreateOutlineTextRenderer(renderer.Put(), shapes_.Get(), target_.Get(),
+                                                 outline_brush.Get(), brush.Get(),
+                                                 static_cast<float>(paint.outline_width)));
+    }
     return shaped->Draw(nullptr, renderer.Get(), origin.x, origin.y);
   }
 
