@@ -20,6 +20,27 @@ constexpr const wchar_t* kFallbackFaces[] = {L"Arial", L"Segoe UI", L"Tahoma", L
 // The side of the largest bitmap that Direct2D is sure to draw into.
 constexpr int kLargestCanvas = 16384;
 
+// Wine's DirectWrite crashes when several of its factories start at once: their first fonts,
+// formats, layouts and drawings are made one painter at a time, in the whole process. A slim lock
+// holds no handle, so the library leaves none behind when it is unloaded.
+SRWLOCK first_use_lock = SRWLOCK_INIT;
+
+// Holds that lock, or nothing once the painter has painted.
+class FirstUseGuard {
+ public:
+  explicit FirstUseGuard(bool needed) : held_(needed) {
+    if (held_) AcquireSRWLockExclusive(&first_use_lock);
+  }
+  FirstUseGuard(const FirstUseGuard&) = delete;
+  FirstUseGuard& operator=(const FirstUseGuard&) = delete;
+  ~FirstUseGuard() {
+    if (held_) ReleaseSRWLockExclusive(&first_use_lock);
+  }
+
+ private:
+  bool held_;
+};
+
 const wchar_t* AsWide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
 D2D1_COLOR_F ToColor(const PaintColor& color) {
@@ -78,6 +99,7 @@ class ApartmentUse {
 class Direct2DPainter final : public TextPainter {
  public:
   HRESULT Start() {
+    const FirstUseGuard guard(/*needed=*/true);
     // Printing must not depend on whether the host's thread joined COM.
     RETURN_IF_FAILED(apartment_.Start());
     RETURN_IF_FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
@@ -89,6 +111,7 @@ class Direct2DPainter final : public TextPainter {
   HRESULT CreateCanvas(int width, int height) override {
     ReleaseCanvas();
     if (width > kLargestCanvas || height > kLargestCanvas) return kTextTooLarge;
+    const FirstUseGuard guard(!painted_);
     ComPtr<IWICImagingFactory> imaging;
     RETURN_IF_FAILED(CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_ALL,
                                       __uuidof(IWICImagingFactory), imaging.PutVoid()));
@@ -111,6 +134,7 @@ class Direct2DPainter final : public TextPainter {
   }
 
   HRESULT Measure(const TextLayout& layout, TextSize* size) override {
+    const FirstUseGuard guard(!painted_);
     ComPtr<IDWriteTextLayout> shaped;
     RETURN_IF_FAILED(Shape(layout, shaped.Put()));
     DWRITE_TEXT_METRICS metrics{};
@@ -121,6 +145,7 @@ class Direct2DPainter final : public TextPainter {
 
   HRESULT Paint(const TextLayout& layout, const TextPaint& paint, const PixelBox& area,
                 Raster* pixels) override {
+    const FirstUseGuard guard(!painted_);
     ComPtr<IDWriteTextLayout> shaped;
     RETURN_IF_FAILED(Shape(layout, shaped.Put()));
     target_->BeginDraw();
@@ -131,8 +156,10 @@ class Direct2DPainter final : public TextPainter {
     RETURN_IF_FAILED(drawn);
 
     const WICRect source{area.left, area.top, area.width(), area.height()};
-    return canvas_->CopyPixels(&source, pixels->row_bytes(), pixels->Pixels().size_bytes(),
-                               pixels->RowBytes(0));
+    RETURN_IF_FAILED(canvas_->CopyPixels(&source, pixels->row_bytes(),
+                                         pixels->Pixels().size_bytes(), pixels->RowBytes(0)));
+    painted_ = true;
+    return S_OK;
   }
 
  private:
@@ -209,6 +236,7 @@ class Direct2DPainter final : public TextPainter {
   ComPtr<ID2D1Factory> shapes_;
   ComPtr<IWICBitmap> canvas_;
   ComPtr<ID2D1RenderTarget> target_;
+  bool painted_ = false;  // Until then, every call holds the lock of first uses.
 };
 
 }  // namespace
