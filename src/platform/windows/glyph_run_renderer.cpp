@@ -8,8 +8,9 @@
 namespace verdiq {
 namespace {
 
-// Pixels of the target. Well below the 16,384 that Direct2D's bitmaps reach under Wine.
-constexpr float kLongestPiece = 4096;
+// Pixels of the target: half the 16,384 that Direct2D's bitmaps reach under Wine, which leaves room
+// for the glyphs that reach beyond their advances.
+constexpr float kLongestPiece = 8192;
 
 class CoGlyphRunRenderer final : public ComObject<IDWriteTextRenderer> {
  public:
