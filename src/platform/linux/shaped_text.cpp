@@ -18,7 +18,7 @@ constexpr double kMaxWrapUnits = std::numeric_limits<int>::max() / 2.0;
 // comes out as a single line. A paragraph that may come near is measured first at a size that no
 // text of its length can overflow, and shaped smaller when it would not fit at the usual size.
 constexpr double kUnitBudget = std::numeric_limits<int>::max() / 4.0;
-constexpr double kWidestGlyph = 8;  // Em squares: some ligatures of Arabic are this wide.
+constexpr double kWidestGlyph = 8;  // Em squares, more than the widest glyphs of common fonts.
 // What a measured paragraph may fill, with room for measuring at another size.
 constexpr double kMeasuredBudget = std::numeric_limits<int>::max() * 0.9375;
 constexpr double kSmallestShapingSize = 1.0 / 16;
