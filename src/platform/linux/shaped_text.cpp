@@ -19,8 +19,9 @@ constexpr double kMaxWrapUnits = std::numeric_limits<int>::max() / 2.0;
 // text of its length can overflow, and shaped smaller when it would not fit at the usual size.
 constexpr double kUnitBudget = std::numeric_limits<int>::max() / 4.0;
 constexpr double kWidestGlyph = 8;  // Em squares, more than the widest glyphs of common fonts.
-// What a measured paragraph may fill, with room for measuring at another size.
-constexpr double kMeasuredBudget = std::numeric_limits<int>::max() * 0.9375;
+// What a measured paragraph may fill. Measuring at another size rounds each advance to a unit,
+// which may change the sum by a few hundredths of a percent.
+constexpr double kMeasuredBudget = std::numeric_limits<int>::max() * 0.98;
 constexpr double kSmallestShapingSize = 1.0 / 16;
 
 PangoStretch ToPangoStretch(int stretch) { return static_cast<PangoStretch>(stretch - 1); }
