@@ -15,6 +15,9 @@ namespace verdiq {
 // No font size and no side of a canvas is larger.
 inline constexpr int kMaxTextExtent = 32767;
 
+// A canvas or a text too large for the system's text libraries to draw.
+inline constexpr HRESULT kTextTooLarge = E_OUTOFMEMORY;
+
 // Beyond this many stroke widths, the tip of an outline's corner is cut off.
 inline constexpr float kOutlineMiterLimit = 2.0F;
 

@@ -7,6 +7,20 @@
 #include "verdiq/bstr.h"
 
 namespace verdiq {
+namespace {
+
+// A canvas is kept from print to print. One that holds this many pixels, and more than this many
+// times what the current print needs, goes back to the system: a one-off print on a large picture
+// would otherwise keep its canvas for the factory's life.
+constexpr int64_t kKeptCanvasPixels = int64_t{1920} * 1080;
+constexpr int64_t kOversizedCanvasFactor = 4;
+
+bool IsFarLarger(int64_t canvas_pixels, const PixelBox& box) {
+  const int64_t needed = int64_t{box.width()} * box.height();
+  return canvas_pixels > kKeptCanvasPixels && canvas_pixels > kOversizedCanvasFactor * needed;
+}
+
+}  // namespace
 
 HRESULT CD2DTextRenderer::InitRenderTarget(int32_t width, int32_t height) noexcept {
   return TranslateExceptions([&] {
@@ -17,7 +31,7 @@ HRESULT CD2DTextRenderer::InitRenderTarget(int32_t width, int32_t height) noexce
     const int64_t rows = std::abs(int64_t{height});
     if (even_width < 1 || rows < 1) return E_INVALIDARG;
     if (std::max(even_width, rows) > kMaxTextExtent || !Raster::IsValidSize(even_width, rows)) {
-      return E_OUTOFMEMORY;
+      return kTextTooLarge;
     }
     RETURN_IF_FAILED(painter_->CreateCanvas(static_cast<int>(even_width), static_cast<int>(rows)));
     canvas_width_ = width;
@@ -65,7 +79,8 @@ HRESULT CD2DTextRenderer::Draw(TextLayout layout, TextPaint paint, TextCanvas ca
 
   // The canvas holds the drawn box alone: a picture's props may claim far more than it holds, and
   // text seldom covers more than a strip of the picture.
-  if (box.width() > canvas_width_ || box.height() > canvas_height_) {
+  if (box.width() > canvas_width_ || box.height() > canvas_height_ ||
+      IsFarLarger(int64_t{canvas_width_} * canvas_height_, box)) {
     RETURN_IF_FAILED(InitRenderTarget(box.width(), box.height()));
   }
   layout.box = placement.layout_box;

@@ -206,6 +206,58 @@ TEST_F(FramePrintTest, WidePicturesKeepEveryGlyphWhereverTheLineIsAligned) {
   expect_near(ink[1][kLong], {3, 226, 2969, 337});
 }
 
+std::u16string Repeated(std::u16string_view text, int times) {
+  std::u16string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// A paragraph whose width passes what the text libraries count in, and lines wider than the largest
+// bitmap that they draw, still show all of themselves that lies on the picture.
+TEST_F(FramePrintTest, TextFarWiderThanThePictureShowsAllThatLiesOnIt) {
+  const auto print = [&](int times, std::u16string_view unit, const OverlayPosition* place) {
+    const TestFrame frame = MakeFrame(*factory_, eQFCC_ARGB32, 1920, -1080, Solid(kBackdrop));
+    EXPECT_OK(frame.qv->QVPrint(Bstr(Repeated(unit, times)), -40, place, 0, nullptr));
+    return frame;
+  };
+  constexpr int kLine = 46;  // Of a 40-pixel font.
+  // 37,000 characters, wrapped into a box as wide as the picture: lines down to the bottom.
+  const OverlayPosition box{10, 10, 1900, 0, kUnitPixels};
+  const TestFrame wrapped = print(3700, u"abcdefghi ", &box);
+  const PixelBox first_line = InkOf(wrapped, kWhite, 0, 10 + kLine);
+  EXPECT_NEAR(first_line.left, 11, 3);
+  EXPECT_GT(first_line.right, 1800);
+  const PixelBox last_lines = InkOf(wrapped, kWhite, 1080 - 2 * kLine);
+  EXPECT_NEAR(last_lines.left, 11, 3);
+  EXPECT_GT(last_lines.right, 1800);
+  // One line of 17,000 pixels fills the picture's width.
+  const PixelBox long_line = InkOf(print(780, u"a", nullptr), kWhite);
+  EXPECT_LT(long_line.left, 8);
+  EXPECT_GT(long_line.right, 1910);
+  EXPECT_NEAR(long_line.bottom, kLine - 8, 4);
+  // Without a box, 10,000 characters wrap at the text libraries' widest and give six such lines.
+  const PixelBox six_lines = InkOf(print(1000, u"abcdefghi ", nullptr), kWhite, 5 * kLine);
+  EXPECT_LT(six_lines.left, 8);
+  EXPECT_GT(six_lines.right, 1910);
+  EXPECT_GT(six_lines.bottom, 5 * kLine + kLine / 2);
+  EXPECT_LT(six_lines.bottom, 6 * kLine + kLine / 2);
+
+  // A block of its own is as wide as its text, which the system's largest canvas may not hold.
+  const TestFrame frame = MakeBackdrop();
+  const HRESULT result =
+      frame.qv->QVPrint(Bstr(Repeated(u"a", 780)), -40, nullptr, 0, Bstr(u"no_overlay=true"));
+  ComPtr<IUnknown> attached;
+  const HRESULT found = frame.qv->QVObjectGet(Bstr(u"OverlayFrame"), attached.Put(), false);
+  if (result == S_OK) {
+    ASSERT_OK(found);
+    const TestFrame block = attached;
+    EXPECT_GT(InkOf(block, kWhite).right, block.VideoProps().nWidth - 8);
+  } else {
+    EXPECT_RESULT(result, E_OUTOFMEMORY);
+    EXPECT_FALSE(SUCCEEDED(found));
+  }
+}
+
 TEST_F(FramePrintTest, PrintsAtTheSameTimeEachGetTheirOwnText) {
   const auto print_often = [&](std::u16string_view props, Rgba color) {
     const ComApartment apartment;

@@ -42,6 +42,22 @@ TEST(Soak, KeyersAreReleasedIdleAndWithAFrameInFlight) {
   });
 }
 
+// A factory keeps its canvas from print to print, but not one far larger than its prints need.
+TEST(Soak, AOneOffPrintOnALargePictureGivesItsCanvasBack) {
+  const ComPtr<IQFrames_I> factory = MakeHostFactory();
+  const auto print = [&](int width, int height) {
+    const TestFrame frame = MakeFrame(*factory, ReferencePicture(eQFCC_ARGB32, width, height));
+    const OverlayPosition whole{0, 0, 1, 1, 1};
+    Require(frame.qv->QVPrint(Bstr(u"Verdiq"), 1, &whole, 0, Bstr(u"bg-color=blue")));
+  };
+  print(640, 360);  // The fonts stay loaded.
+  const int64_t before = MeasureUsage().heap_bytes;
+  print(7680, 4320);
+  print(640, 360);
+  constexpr int64_t kLargeCanvas = int64_t{7680} * 4320 * 4;
+  EXPECT_LT(MeasureUsage().heap_bytes - before, kLargeCanvas / 4);
+}
+
 // Work that brings threads, codecs and the text libraries into play.
 void UseBothLibraries(const BuiltModule& module, IQFrames_I& factory, const TempFolder& folder) {
   const TestFrame frame = MakeFrame(factory, ReferencePicture(eQFCC_UYVY, 640, 360));

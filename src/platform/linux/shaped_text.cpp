@@ -13,6 +13,17 @@ constexpr double kShapingSize = 128;
 constexpr int kLightestWeight = PANGO_WEIGHT_THIN;
 constexpr double kMaxWrapUnits = std::numeric_limits<int>::max() / 2.0;
 
+// Pango keeps lengths in an int of 1/1024 pixel, and adds up the width of a whole paragraph before
+// it breaks it into lines: at 128 pixels, one of about 36,000 characters passes 2^31 of them and
+// comes out as a single line. A paragraph that may come near is measured first at a size that no
+// text of its length can overflow, and shaped smaller when it would not fit at the usual size.
+constexpr double kUnitBudget = std::numeric_limits<int>::max() / 4.0;
+constexpr double kWidestGlyph = 8;  // Em squares, more than the widest glyphs of common fonts.
+// What a measured paragraph may fill. Measuring at another size rounds each advance to a unit,
+// which may change the sum by a few hundredths of a percent.
+constexpr double kMeasuredBudget = std::numeric_limits<int>::max() * 0.98;
+constexpr double kSmallestShapingSize = 1.0 / 16;
+
 PangoStretch ToPangoStretch(int stretch) { return static_cast<PangoStretch>(stretch - 1); }
 
 PangoStyle ToPangoStyle(FontStyle style) {
@@ -26,12 +37,12 @@ std::string FamilyList(const TextFormat& format) {
   return ToPangoStretch(format.stretch) < PANGO_STRETCH_NORMAL ? face + " Narrow," + face : face;
 }
 
-auto DescribeFont(const TextFormat& format) {
+auto DescribeFont(const TextFormat& format, double shaping_size) {
   const TextLibraries& lib = Libraries();
   Owned<PangoFontDescription, &TextLibraries::pango_font_description_free> font(
       lib.pango_font_description_new());
   lib.pango_font_description_set_family(font.get(), FamilyList(format).c_str());
-  lib.pango_font_description_set_absolute_size(font.get(), kShapingSize * PANGO_SCALE);
+  lib.pango_font_description_set_absolute_size(font.get(), shaping_size * PANGO_SCALE);
   lib.pango_font_description_set_weight(
       font.get(), static_cast<PangoWeight>(std::max(format.weight, kLightestWeight)));
   lib.pango_font_description_set_stretch(font.get(), ToPangoStretch(format.stretch));
@@ -69,13 +80,35 @@ int WidthBeforeTrailingBlanks(PangoLayoutLine* line, std::string_view utf8, int 
   return width;
 }
 
+// The largest size at most kShapingSize at which the widest paragraph stays within the budget, or
+// 0 when there is none.
+double ShapingSize(PangoContext* context, const TextLayout& layout, std::string_view utf8) {
+  const double longest = static_cast<double>(utf8.size()) * kWidestGlyph * PANGO_SCALE;
+  if (longest * kShapingSize <= kUnitBudget) return kShapingSize;
+  const double probe_size = kUnitBudget / longest;
+  if (probe_size < kSmallestShapingSize) return 0;
+
+  const TextLibraries& lib = Libraries();
+  const Owned<PangoLayout> probe(lib.pango_layout_new(context));
+  lib.pango_layout_set_font_description(probe.get(), DescribeFont(layout.format, probe_size).get());
+  lib.pango_layout_set_auto_dir(probe.get(), false);
+  lib.pango_layout_set_text(probe.get(), utf8.data(), static_cast<int>(utf8.size()));
+  int width = 0;
+  lib.pango_layout_get_size(probe.get(), &width, nullptr);
+  const double widest_at_shaping_size = std::max(width, 1) * kShapingSize / probe_size;
+  if (widest_at_shaping_size <= kMeasuredBudget) return kShapingSize;
+  return std::max(kShapingSize * kMeasuredBudget / widest_at_shaping_size, probe_size);
+}
+
 }  // namespace
 
 ShapedText::ShapedText(PangoContext* context, const TextLayout& layout)
-    : pango_layout_(Libraries().pango_layout_new(context)),
-      glyph_scale_(layout.format.size / kShapingSize) {
+    : pango_layout_(Libraries().pango_layout_new(context)), glyph_scale_(0) {
   const std::string utf8 = Utf16ToUtf8(layout.text);
-  BreakIntoLines(layout, utf8);
+  const double shaping_size = ShapingSize(context, layout, utf8);
+  if (shaping_size == 0) return;
+  glyph_scale_ = layout.format.size / shaping_size;
+  BreakIntoLines(layout, utf8, shaping_size);
   const GSList* entry = Libraries().pango_layout_get_lines_readonly(pango_layout_.get());
   for (; entry; entry = entry->next) {
     AppendLine(static_cast<PangoLayoutLine*>(entry->data), layout, utf8);
@@ -85,10 +118,11 @@ ShapedText::ShapedText(PangoContext* context, const TextLayout& layout)
   for (Line& line : lines_) line.y += top;
 }
 
-void ShapedText::BreakIntoLines(const TextLayout& layout, std::string_view utf8) {
+void ShapedText::BreakIntoLines(const TextLayout& layout, std::string_view utf8,
+                                double shaping_size) {
   const TextLibraries& lib = Libraries();
   PangoLayout* target = pango_layout_.get();
-  lib.pango_layout_set_font_description(target, DescribeFont(layout.format).get());
+  lib.pango_layout_set_font_description(target, DescribeFont(layout.format, shaping_size).get());
   // Paragraphs run from the left, whatever script they start with.
   lib.pango_layout_set_auto_dir(target, false);
   if (layout.format.word_wrap) {

@@ -21,6 +21,9 @@ class ShapedText {
 
   ShapedText(PangoContext* context, const TextLayout& layout);
 
+  // A text so long that no size lays it out within Pango's units has no lines.
+  bool failed() const { return glyph_scale_ == 0; }
+
   const std::vector<Line>& lines() const { return lines_; }
   TextSize size() const { return size_; }
 
@@ -29,7 +32,7 @@ class ShapedText {
   double glyph_scale() const { return glyph_scale_; }
 
  private:
-  void BreakIntoLines(const TextLayout& layout, std::string_view utf8);
+  void BreakIntoLines(const TextLayout& layout, std::string_view utf8, double shaping_size);
   void AppendLine(PangoLayoutLine* glyphs, const TextLayout& layout, std::string_view utf8);
   double ToPixels(int pango_units) const;
 

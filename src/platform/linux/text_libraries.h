@@ -59,6 +59,7 @@ namespace verdiq {
   X(pango_font_map_create_context)            \
   X(pango_language_from_string)               \
   X(pango_layout_get_lines_readonly)          \
+  X(pango_layout_get_size)                    \
   X(pango_layout_line_get_extents)            \
   X(pango_layout_line_get_height)             \
   X(pango_layout_line_index_to_x)             \

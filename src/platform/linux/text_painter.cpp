@@ -144,13 +144,16 @@ class PangoPainter final : public TextPainter {
   }
 
   HRESULT Measure(const TextLayout& layout, TextSize* size) override {
-    *size = ShapedText(context_.get(), layout).size();
+    const ShapedText text(context_.get(), layout);
+    if (text.failed()) return kTextTooLarge;
+    *size = text.size();
     return S_OK;
   }
 
   HRESULT Paint(const TextLayout& layout, const TextPaint& paint, const PixelBox& area,
                 Raster* pixels) override {
     const ShapedText text(context_.get(), layout);
+    if (text.failed()) return kTextTooLarge;
     Drawing drawing(canvas_.get(), unbounded_.get(), paint, area);
     drawing.PaintBackground();
     for (const ShapedText::Line& line : text.lines()) drawing.PaintLine(line, text.glyph_scale());

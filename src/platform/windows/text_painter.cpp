@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/windows/glyph_run_renderer.h"
 #include "platform/windows/outline_text_renderer.h"
 #include "verdiq/com_ptr.h"
 
@@ -15,6 +16,30 @@ namespace verdiq {
 namespace {
 
 constexpr const wchar_t* kFallbackFaces[] = {L"Arial", L"Segoe UI", L"Tahoma", L"Liberation Sans"};
+
+// The side of the largest bitmap that Direct2D is sure to draw into.
+constexpr int kLargestCanvas = 16384;
+
+// Wine's DirectWrite crashes when several of its factories start at once: their first fonts,
+// formats, layouts and drawings are made one painter at a time, in the whole process. A slim lock
+// holds no handle, so the library leaves none behind when it is unloaded.
+SRWLOCK first_use_lock = SRWLOCK_INIT;
+
+// Holds that lock, or nothing once the painter has painted.
+class FirstUseGuard {
+ public:
+  explicit FirstUseGuard(bool needed) : held_(needed) {
+    if (held_) AcquireSRWLockExclusive(&first_use_lock);
+  }
+  FirstUseGuard(const FirstUseGuard&) = delete;
+  FirstUseGuard& operator=(const FirstUseGuard&) = delete;
+  ~FirstUseGuard() {
+    if (held_) ReleaseSRWLockExclusive(&first_use_lock);
+  }
+
+ private:
+  bool held_;
+};
 
 const wchar_t* AsWide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
@@ -74,6 +99,7 @@ class ApartmentUse {
 class Direct2DPainter final : public TextPainter {
  public:
   HRESULT Start() {
+    const FirstUseGuard guard(/*needed=*/true);
     // Printing must not depend on whether the host's thread joined COM.
     RETURN_IF_FAILED(apartment_.Start());
     RETURN_IF_FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
@@ -84,6 +110,8 @@ class Direct2DPainter final : public TextPainter {
 
   HRESULT CreateCanvas(int width, int height) override {
     ReleaseCanvas();
+    if (width > kLargestCanvas || height > kLargestCanvas) return kTextTooLarge;
+    const FirstUseGuard guard(!painted_);
     ComPtr<IWICImagingFactory> imaging;
     RETURN_IF_FAILED(CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_ALL,
                                       __uuidof(IWICImagingFactory), imaging.PutVoid()));
@@ -106,6 +134,7 @@ class Direct2DPainter final : public TextPainter {
   }
 
   HRESULT Measure(const TextLayout& layout, TextSize* size) override {
+    const FirstUseGuard guard(!painted_);
     ComPtr<IDWriteTextLayout> shaped;
     RETURN_IF_FAILED(Shape(layout, shaped.Put()));
     DWRITE_TEXT_METRICS metrics{};
@@ -116,6 +145,7 @@ class Direct2DPainter final : public TextPainter {
 
   HRESULT Paint(const TextLayout& layout, const TextPaint& paint, const PixelBox& area,
                 Raster* pixels) override {
+    const FirstUseGuard guard(!painted_);
     ComPtr<IDWriteTextLayout> shaped;
     RETURN_IF_FAILED(Shape(layout, shaped.Put()));
     target_->BeginDraw();
@@ -126,8 +156,10 @@ class Direct2DPainter final : public TextPainter {
     RETURN_IF_FAILED(drawn);
 
     const WICRect source{area.left, area.top, area.width(), area.height()};
-    return canvas_->CopyPixels(&source, pixels->row_bytes(), pixels->Pixels().size_bytes(),
-                               pixels->RowBytes(0));
+    RETURN_IF_FAILED(canvas_->CopyPixels(&source, pixels->row_bytes(),
+                                         pixels->Pixels().size_bytes(), pixels->RowBytes(0)));
+    painted_ = true;
+    return S_OK;
   }
 
  private:
@@ -187,14 +219,14 @@ class Direct2DPainter final : public TextPainter {
     ComPtr<ID2D1SolidColorBrush> brush;
     RETURN_IF_FAILED(CreateBrush(paint.color, brush.Put()));
     ComPtr<ID2D1SolidColorBrush> outline_brush;
-    if (paint.outline_width <= 0 || FAILED(CreateBrush(paint.outline_color, outline_brush.Put()))) {
-      target_->DrawTextLayout(origin, shaped, brush.Get());
-      return S_OK;
-    }
     ComPtr<IDWriteTextRenderer> renderer;
-    RETURN_IF_FAILED(CreateOutlineTextRenderer(renderer.Put(), shapes_.Get(), target_.Get(),
-                                               outline_brush.Get(), brush.Get(),
-                                               static_cast<float>(paint.outline_width)));
+    if (paint.outline_width <= 0 || FAILED(CreateBrush(paint.outline_color, outline_brush.Put()))) {
+      RETURN_IF_FAILED(CreateGlyphRunRenderer(renderer.Put(), target_.Get(), brush.Get()));
+    } else {
+      RETURN_IF_FAILED(CreateOutlineTextRenderer(renderer.Put(), shapes_.Get(), target_.Get(),
+                                                 outline_brush.Get(), brush.Get(),
+                                                 static_cast<float>(paint.outline_width)));
+    }
     return shaped->Draw(nullptr, renderer.Get(), origin.x, origin.y);
   }
 
@@ -204,6 +236,7 @@ class Direct2DPainter final : public TextPainter {
   ComPtr<ID2D1Factory> shapes_;
   ComPtr<IWICBitmap> canvas_;
   ComPtr<ID2D1RenderTarget> target_;
+  bool painted_ = false;  // Until then, every call holds the lock of first uses.
 };
 
 }  // namespace

@@ -1,9 +1,13 @@
-// The first print of a process, made on a thread that has never joined COM. Exits with 0 when the
+// The first print of a process, made on a thread that has never joined COM; or, given a count, the
+// first prints of that many factories at once, each on a thread of its own. Exits with 0 when every
 // text was drawn, and says what went wrong otherwise.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "verdiq/verdiq.h"
 
@@ -49,8 +53,19 @@ bool PrintOnce() {
 
 }  // namespace
 
-int main() {
-  bool drawn = false;
-  std::thread([&] { drawn = PrintOnce(); }).join();
-  return drawn ? EXIT_SUCCESS : EXIT_FAILURE;
+int main(int argc, char** argv) {
+  const int threads = argc > 1 ? std::stoi(argv[1]) : 1;
+  std::atomic<int> waiting = threads;
+  std::atomic<int> drawn = 0;
+  std::vector<std::thread> printers;
+  for (int i = 0; i < threads; ++i) {
+    printers.emplace_back([&] {
+      // All start together, so that the libraries are started on all of them at once.
+      --waiting;
+      while (waiting > 0) std::this_thread::yield();
+      if (PrintOnce()) ++drawn;
+    });
+  }
+  for (std::thread& printer : printers) printer.join();
+  return drawn == threads ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,0 +1,115 @@
+#include "platform/windows/glyph_run_renderer.h"
+
+#include <cmath>
+#include <span>
+
+#include "platform/com_object.h"
+
+namespace verdiq {
+namespace {
+
+// Pixels of the target: half the 16,384 that Direct2D's bitmaps reach under Wine, which leaves room
+// for the glyphs that reach beyond their advances.
+constexpr float kLongestPiece = 8192;
+
+class CoGlyphRunRenderer final : public ComObject<IDWriteTextRenderer> {
+ public:
+  CoGlyphRunRenderer(ID2D1RenderTarget* target, ID2D1Brush* brush)
+      : target_(target), brush_(brush) {}
+
+  // As Direct2D's own drawing: glyphs snap to pixels.
+  HRESULT IsPixelSnappingDisabled(void*, BOOL* disabled) noexcept override {
+    *disabled = FALSE;
+    return S_OK;
+  }
+
+  HRESULT GetCurrentTransform(void*, DWRITE_MATRIX* transform) noexcept override {
+    static_assert(sizeof(DWRITE_MATRIX) == sizeof(D2D1_MATRIX_3X2_F));
+    target_->GetTransform(reinterpret_cast<D2D1_MATRIX_3X2_F*>(transform));
+    return S_OK;
+  }
+
+  HRESULT GetPixelsPerDip(void*, FLOAT* pixels_per_dip) noexcept override {
+    float dpi_x = 0;
+    float dpi_y = 0;
+    target_->GetDpi(&dpi_x, &dpi_y);
+    *pixels_per_dip = dpi_x / USER_DEFAULT_SCREEN_DPI;
+    return S_OK;
+  }
+
+  HRESULT DrawGlyphRun(void*, FLOAT x, FLOAT y, DWRITE_MEASURING_MODE mode,
+                       const DWRITE_GLYPH_RUN* run, const DWRITE_GLYPH_RUN_DESCRIPTION*,
+                       IUnknown*) noexcept override {
+    D2D1_MATRIX_3X2_F transform{};
+    target_->GetTransform(&transform);
+    const float scale = std::fabs(transform._11) > 0 ? std::fabs(transform._11) : 1;
+    if (!run->glyphAdvances || Width(*run) * scale <= kLongestPiece) {
+      target_->DrawGlyphRun({x, y}, run, brush_.Get(), mode);
+      return S_OK;
+    }
+    // A glyph reaches at most about an em square beyond its advance.
+    const float reach = 2 * run->fontEmSize * scale;
+    const float canvas_width = target_->GetPixelSize().width;
+    const float direction = run->bidiLevel % 2 != 0 ? -1.0F : 1.0F;
+    float start = x;
+    for (UINT32 first = 0; first < run->glyphCount;) {
+      UINT32 end = first + 1;
+      float width = run->glyphAdvances[first];
+      while (end < run->glyphCount && (width + run->glyphAdvances[end]) * scale <= kLongestPiece) {
+        width += run->glyphAdvances[end++];
+      }
+      const float left = (direction > 0 ? start : start - width) * transform._11 + transform._31;
+      const float right = left + width * scale;
+      if (right + reach > 0 && left - reach < canvas_width) {
+        DWRITE_GLYPH_RUN piece = *run;
+        piece.glyphCount = end - first;
+        piece.glyphIndices += first;
+        piece.glyphAdvances += first;
+        if (piece.glyphOffsets) piece.glyphOffsets += first;
+        target_->DrawGlyphRun({start, y}, &piece, brush_.Get(), mode);
+      }
+      start += direction * width;
+      first = end;
+    }
+    return S_OK;
+  }
+
+  // Layouts here have neither lines nor objects of their own.
+  HRESULT DrawUnderline(void*, FLOAT, FLOAT, const DWRITE_UNDERLINE*, IUnknown*) noexcept override {
+    return S_OK;
+  }
+
+  HRESULT DrawStrikethrough(void*, FLOAT, FLOAT, const DWRITE_STRIKETHROUGH*,
+                            IUnknown*) noexcept override {
+    return S_OK;
+  }
+
+  HRESULT DrawInlineObject(void* context, FLOAT x, FLOAT y, IDWriteInlineObject* object,
+                           BOOL sideways, BOOL right_to_left, IUnknown* effect) noexcept override {
+    if (!object) return E_FAIL;
+    return object->Draw(context, this, x, y, sideways, right_to_left, effect);
+  }
+
+ private:
+  void* FindInterface(REFIID iid) noexcept override { return Match<IDWriteTextRenderer>(iid); }
+
+  static float Width(const DWRITE_GLYPH_RUN& run) {
+    float width = 0;
+    for (const float advance : std::span(run.glyphAdvances, run.glyphCount)) width += advance;
+    return width;
+  }
+
+  ComPtr<ID2D1RenderTarget> target_;
+  ComPtr<ID2D1Brush> brush_;
+};
+
+}  // namespace
+
+HRESULT CreateGlyphRunRenderer(IDWriteTextRenderer** renderer, ID2D1RenderTarget* target,
+                               ID2D1Brush* brush) {
+  ComPtr<CoGlyphRunRenderer> object;
+  RETURN_IF_FAILED(CreateObject(&object, target, brush));
+  return QueryInto(object, renderer);
+}
+
+}  // namespace verdiq
