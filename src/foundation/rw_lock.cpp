@@ -1,6 +1,5 @@
 #include "foundation/rw_lock.h"
 
-#include <chrono>
 #include <thread>
 
 namespace verdiq {
@@ -73,7 +72,7 @@ bool RWLock::LockExclusive(bool wait) noexcept {
       return false;
     }
     if (pass % kPassesPerSleep == 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      SleepMilliseconds(1);
     } else {
       std::this_thread::yield();
     }
