@@ -76,11 +76,12 @@ Fraction NearestFraction(int64_t x, int64_t y, int64_t limit) {
   if (low.numerator == 0) return high;
   if (high.denominator == 0) return low;
   // x / y − a / b against c / d − x / y, both times y × b × d. On a tie the bound with the smaller
-  // terms, which is the simpler shape, wins.
+  // terms, which is the simpler shape, wins: the smaller second term, or with equal ones (both 1)
+  // the lower.
   const Wide below = (Wide{x} * low.denominator - Wide{y} * low.numerator) * high.denominator;
   const Wide above = (Wide{y} * high.numerator - Wide{x} * high.denominator) * low.denominator;
   if (below != above) return below < above ? low : high;
-  return low.denominator < high.denominator ? low : high;
+  return high.denominator < low.denominator ? high : low;
 }
 
 bool HasAspect(const Q_VID_PROPS& props) { return props.nAspectX != 0 && props.nAspectY != 0; }
