@@ -31,6 +31,7 @@ struct Copies {
 SRWLOCK lock = SRWLOCK_INIT;
 uintptr_t variables = 0;
 DWORD slot = FLS_OUT_OF_INDEXES;
+bool unloading = false;
 
 void WINAPI FreeCopies(void* data) {
   auto* copies = static_cast<Copies*>(data);
@@ -44,6 +45,7 @@ void FreeSlot() {
   AcquireSRWLockExclusive(&lock);
   if (slot != FLS_OUT_OF_INDEXES) FlsFree(slot);
   slot = FLS_OUT_OF_INDEXES;
+  unloading = true;
   ReleaseSRWLockExclusive(&lock);
 }
 
@@ -54,10 +56,12 @@ uintptr_t IndexOf(EmulatedVariable& variable) {
   if (index != 0 && __atomic_load_n(&slot, __ATOMIC_ACQUIRE) != FLS_OUT_OF_INDEXES) return index;
   AcquireSRWLockExclusive(&lock);
   if (slot == FLS_OUT_OF_INDEXES) {
-    const DWORD made = FlsAlloc(FreeCopies);
+    // A slot that code still running as the DLL goes asks for has no callback, which would be
+    // called in the DLL after it has gone; what it holds is left.
+    const DWORD made = FlsAlloc(unloading ? nullptr : FreeCopies);
     if (made == FLS_OUT_OF_INDEXES) std::abort();
     __atomic_store_n(&slot, made, __ATOMIC_RELEASE);
-    std::atexit(FreeSlot);
+    if (!unloading) std::atexit(FreeSlot);
   }
   if (variable.index == 0) __atomic_store_n(&variable.index, ++variables, __ATOMIC_RELEASE);
   ReleaseSRWLockExclusive(&lock);
