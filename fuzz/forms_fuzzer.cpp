@@ -34,7 +34,7 @@ HRESULT LoadFromStream(IQVFrame& frame, ByteSpan form, eQFrameClone mask) {
 }
 
 void ReadDataItems(IQFrame_I& frame, Outcome& outcome) {
-  uint32_t fourcc = 0;
+  int32_t fourcc = 0;
   int32_t size = 0;
   int64_t address = 0;
   for (int32_t i = 0; frame.FrameDataGetByIndex(i, &fourcc, &size, &address) == S_OK; ++i) {

@@ -34,12 +34,12 @@ struct IQFrame : IUnknown {
   // Writes a WAV file. Appending to a file of another format rewrites it.
   virtual HRESULT FrameAudioSaveToFile(BSTR path, BOOL append) = 0;
   // A data item in place, in the order added. kInvalidIndex past the last.
-  virtual HRESULT FrameDataGetByIndex(int32_t index, uint32_t* fourcc, int32_t* size,
+  virtual HRESULT FrameDataGetByIndex(int32_t index, int32_t* fourcc, int32_t* size,
                                       int64_t* data) = 0;
   // A data item in place. kFileNotFound when absent.
-  virtual HRESULT FrameDataGet(uint32_t fourcc, int32_t* size, int64_t* data) = 0;
+  virtual HRESULT FrameDataGet(int32_t fourcc, int32_t* size, int64_t* data) = 0;
   // As QVDataSet. With FourCC 0 the bytes are a packed blob that replaces every item.
-  virtual HRESULT FrameDataSet(uint32_t fourcc, int32_t size, int64_t data) = 0;
+  virtual HRESULT FrameDataSet(int32_t fourcc, int32_t size, int64_t data) = 0;
   // A new frame with the parts that `mask` selects, converted unless `format` is eQFCC_Default.
   virtual HRESULT FrameClone(IQFrame** clone, eQFrameClone mask, eQFCC format) = 0;
   // A frame that shares field 1 or 2 (below 1: both), and within it `rect` (null: all).
@@ -77,7 +77,7 @@ struct IQFrame_I : IQFrame {
   virtual HRESULT FrameInfoGetBytes(Q_TIME* time, Q_AV_PROPS* props, int32_t* audio_size,
                                     int64_t* audio, int32_t* video_size, int64_t* video) = 0;
   // A copy of one item, or with FourCC 0 a packed blob of all; freed with CoTaskMemFree.
-  virtual HRESULT FrameDataCopy(uint32_t fourcc, int32_t* size, int64_t* data) = 0;
+  virtual HRESULT FrameDataCopy(int32_t fourcc, int32_t* size, int64_t* data) = 0;
   // Takes the data items of `source`; mode 2 drops the own ones even when it has none (S_FALSE).
   virtual HRESULT FrameDataCopyFrom(IQFrame_I* source, int32_t mode) = 0;
   // The same as FrameAudioSetBytes.

@@ -1,6 +1,5 @@
 #include "foundation/rw_lock.h"
 
-#include <chrono>
 #include <new>
 #include <thread>
 
@@ -130,7 +129,7 @@ bool RWLock::LockExclusive(bool wait) noexcept {
       return false;
     }
     if (pass % kPassesPerSleep == 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      SleepMilliseconds(1);
     } else {
       std::this_thread::yield();
     }

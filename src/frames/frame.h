@@ -75,11 +75,11 @@ class CCoQFrame2 : public ComObject<IQFrame_I, IQVFrame, INSSBuffer3, IPictureMe
   void LetGo() noexcept override { frame_lock_.UnlockShared(); }
 
   // Data items.
-  HRESULT FrameDataGetByIndex(int32_t index, uint32_t* fourcc, int32_t* size,
+  HRESULT FrameDataGetByIndex(int32_t index, int32_t* fourcc, int32_t* size,
                               int64_t* data) noexcept override;
-  HRESULT FrameDataGet(uint32_t fourcc, int32_t* size, int64_t* data) noexcept override;
-  HRESULT FrameDataSet(uint32_t fourcc, int32_t size, int64_t data) noexcept override;
-  HRESULT FrameDataCopy(uint32_t fourcc, int32_t* size, int64_t* data) noexcept override;
+  HRESULT FrameDataGet(int32_t fourcc, int32_t* size, int64_t* data) noexcept override;
+  HRESULT FrameDataSet(int32_t fourcc, int32_t size, int64_t data) noexcept override;
+  HRESULT FrameDataCopy(int32_t fourcc, int32_t* size, int64_t* data) noexcept override;
   HRESULT FrameDataCopyFrom(IQFrame_I* source, int32_t mode) noexcept override;
   HRESULT QVDataGetByIndex(int32_t index, BSTR* name, int32_t* size,
                            int64_t* data) noexcept override;

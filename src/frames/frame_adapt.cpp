@@ -1,5 +1,6 @@
 // Adapting a frame to requested props within its own memory.
 #include "frames/frame.h"
+#include "frames/frame_picture.h"
 #include "imaging/adapt_picture.h"
 #include "pixels/video_props.h"
 #include "platform/guarded_memory.h"
@@ -27,8 +28,10 @@ HRESULT CCoQFrame2::ApplyVideoProps(const Q_VID_PROPS& requested) {
   }
 
   const PictureAdaptation adaptation(props_.vidProps, requested);
-  if (const int32_t extent = adaptation.Extent(); extent > 0 && picture_.data) {
-    if (extent > picture_.size) return kInvalidMedia;
+  if (adaptation.ChangesPicture() && picture_.data && HasKnownLayout(props_.vidProps)) {
+    // Props that describe no whole picture give no extent, and so no bytes to change.
+    const int32_t extent = adaptation.Extent();
+    if (extent == 0 || extent > picture_.size) return kInvalidMedia;
     if (!picture_.IsTrusted() && !IsWritable(picture_.data, extent)) return kMemoryFault;
     adaptation.Apply(picture_.data);
   }

@@ -17,7 +17,7 @@ int64_t ValueOf(const DataItem& item) {
 
 }  // namespace
 
-HRESULT CCoQFrame2::FrameDataGetByIndex(int32_t index, uint32_t* fourcc, int32_t* size,
+HRESULT CCoQFrame2::FrameDataGetByIndex(int32_t index, int32_t* fourcc, int32_t* size,
                                         int64_t* data) noexcept {
   SetIfAsked(fourcc, 0);
   SetIfAsked(size, 0);
@@ -25,20 +25,23 @@ HRESULT CCoQFrame2::FrameDataGetByIndex(int32_t index, uint32_t* fourcc, int32_t
   return TranslateExceptions([&] {
     Bstr name;
     RETURN_IF_FAILED(QVDataGetByIndex(index, name.Put(), size, data));
-    SetIfAsked(fourcc, FourCCOfName(name.View()));
+    SetIfAsked(fourcc, static_cast<int32_t>(FourCCOfName(name.View())));
     return S_OK;
   });
 }
 
-HRESULT CCoQFrame2::FrameDataGet(uint32_t fourcc, int32_t* size, int64_t* data) noexcept {
+HRESULT CCoQFrame2::FrameDataGet(int32_t fourcc, int32_t* size, int64_t* data) noexcept {
   SetIfAsked(size, 0);
   SetIfAsked(data, 0);
-  return TranslateExceptions([&] { return QVDataGet(Bstr(NameOfFourCC(fourcc)), size, data); });
+  return TranslateExceptions(
+      [&] { return QVDataGet(Bstr(NameOfFourCC(static_cast<uint32_t>(fourcc))), size, data); });
 }
 
-HRESULT CCoQFrame2::FrameDataSet(uint32_t fourcc, int32_t size, int64_t data) noexcept {
+HRESULT CCoQFrame2::FrameDataSet(int32_t fourcc, int32_t size, int64_t data) noexcept {
   return TranslateExceptions([&] {
-    if (fourcc != 0) return QVDataSet(Bstr(NameOfFourCC(fourcc)), size, data);
+    if (fourcc != 0) {
+      return QVDataSet(Bstr(NameOfFourCC(static_cast<uint32_t>(fourcc))), size, data);
+    }
     if (size < 0) return E_INVALIDARG;
     Bytes blob;
     RETURN_IF_FAILED(ReadCallerBytes(data, size, &blob));
@@ -49,7 +52,7 @@ HRESULT CCoQFrame2::FrameDataSet(uint32_t fourcc, int32_t size, int64_t data) no
   });
 }
 
-HRESULT CCoQFrame2::FrameDataCopy(uint32_t fourcc, int32_t* size, int64_t* data) noexcept {
+HRESULT CCoQFrame2::FrameDataCopy(int32_t fourcc, int32_t* size, int64_t* data) noexcept {
   if (!size || !data) return E_POINTER;
   *size = 0;
   *data = 0;
@@ -59,7 +62,7 @@ HRESULT CCoQFrame2::FrameDataCopy(uint32_t fourcc, int32_t* size, int64_t* data)
       HandOutCopy(PackDataItems(attachments_.data), size, data);
       return S_OK;
     }
-    const DataItem* item = attachments_.data.Find(NameOfFourCC(fourcc));
+    const DataItem* item = attachments_.data.Find(NameOfFourCC(static_cast<uint32_t>(fourcc)));
     if (!item) return kFileNotFound;
     HandOutCopy(item->bytes(), size, data);
     return S_OK;

@@ -7,11 +7,12 @@
 #include "platform/result.h"
 
 namespace verdiq {
-namespace {
 
 bool HasKnownLayout(const Q_VID_PROPS& props) {
   return BitsPerPixel(NormalizedVidProps(props).fccType) != 0;
 }
+
+namespace {
 
 // Fills in the props and the picture's address and size.
 HRESULT AskForPicture(IUnknown* frame, FrameBytesInfo& info) {

@@ -33,6 +33,9 @@ HRESULT GetFramePicture(IUnknown* frame, PictureAccess access, FramePicture* pic
 HRESULT CheckPicture(const Q_VID_PROPS& props, const PictureMemory& memory, PictureAccess access,
                      FramePicture* picture);
 
+// Whether the props' pixel format has a layout that this library knows.
+bool HasKnownLayout(const Q_VID_PROPS& props);
+
 // For operations that pass bytes on without looking at them, and so accept any format and none:
 // whether the props describe pixels that `size` bytes cannot hold.
 bool PropsExceedPicture(const Q_VID_PROPS& props, int32_t size);

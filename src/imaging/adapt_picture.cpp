@@ -76,8 +76,10 @@ PictureAdaptation::PictureAdaptation(const Q_VID_PROPS& current, Q_VID_PROPS req
 }
 
 int32_t PictureAdaptation::Extent() const {
-  return std::max(kept_fields_ != 0 ? PictureExtent(current_) : 0,
-                  flips_ ? PictureExtent(adapted_) : 0);
+  const int32_t fields = kept_fields_ != 0 ? PictureExtent(current_) : -1;
+  const int32_t rows = flips_ ? PictureExtent(adapted_) : -1;
+  if (fields == 0 || rows == 0) return 0;
+  return std::max({fields, rows, 0});
 }
 
 void PictureAdaptation::Apply(uint8_t* picture) const {

@@ -15,7 +15,11 @@ class PictureAdaptation {
   // What describes the picture afterwards.
   const Q_VID_PROPS& props() const { return adapted_; }
 
-  // How many of the picture's bytes `Apply` needs; 0 when new props are all it takes.
+  // Whether `Apply` has bytes to change, not new props alone.
+  bool ChangesPicture() const { return kept_fields_ != 0 || flips_; }
+
+  // How many of the picture's bytes `Apply` needs; 0 when it changes none, or when the props that
+  // it works by describe no whole picture.
   int32_t Extent() const;
 
   // Deinterlaces the picture and turns its row order, as requested.

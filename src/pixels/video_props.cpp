@@ -15,6 +15,75 @@ namespace {
 constexpr int kMostStandardDefinitionLines = 625;
 constexpr double kDefaultAspectRatio = 16.0 / 9;
 
+// The absolute value; that of the lowest integer, which has none, is the highest.
+int64_t AbsoluteValue(int64_t value) {
+  return value == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max()
+                                                      : std::abs(value);
+}
+
+struct Fraction {
+  int64_t numerator, denominator;
+};
+
+// The fraction with both terms from 1 to `limit` that lies nearest to x / y (both at least 1).
+//
+// Walks the Stern-Brocot tree between two bounds, `low` < x / y < `high`, that are neighbours: no
+// fraction between them has smaller terms than their mediant. Each turn moves one bound toward
+// x / y for as many steps at once as keep it on its side and its terms within the limit. When the
+// mediant is past the limit, no fraction within it lies between the bounds, so one of the two is
+// the nearest. Products of terms and differences need up to 94 bits.
+Fraction NearestFraction(int64_t x, int64_t y, int64_t limit) {
+  const int64_t common = std::gcd(x, y);
+  x /= common;
+  y /= common;
+  if (x <= limit && y <= limit) return {x, y};
+
+  using Wide = __int128;
+  Fraction low = {0, 1};
+  Fraction high = {1, 0};
+  // Steps that a bound can take toward the other before one of its terms passes the limit.
+  const auto steps_within_limit = [limit](const Fraction& from, const Fraction& toward) {
+    int64_t steps = std::numeric_limits<int64_t>::max();
+    if (toward.numerator > 0) steps = (limit - from.numerator) / toward.numerator;
+    if (toward.denominator > 0) {
+      steps = std::min(steps, (limit - from.denominator) / toward.denominator);
+    }
+    return steps;
+  };
+  for (bool moved = true; moved;) {
+    moved = false;
+    // y × b × (x / y − a / b) and y × d × (c / d − x / y): both above 0, as x / y in lowest terms
+    // has a term past the limit and so equals neither bound.
+    Wide below = Wide{x} * low.denominator - Wide{y} * low.numerator;
+    Wide above = Wide{y} * high.numerator - Wide{x} * high.denominator;
+    // (a + k c) / (b + k d) stays below x / y while k × above < below.
+    if (const int64_t k = static_cast<int64_t>(
+            std::min<Wide>((below - 1) / above, steps_within_limit(low, high)));
+        k > 0) {
+      low = {low.numerator + k * high.numerator, low.denominator + k * high.denominator};
+      below = Wide{x} * low.denominator - Wide{y} * low.numerator;
+      moved = true;
+    }
+    // (c + k a) / (d + k b) stays above x / y while k × below < above.
+    if (const int64_t k = static_cast<int64_t>(
+            std::min<Wide>((above - 1) / below, steps_within_limit(high, low)));
+        k > 0) {
+      high = {high.numerator + k * low.numerator, high.denominator + k * low.denominator};
+      moved = true;
+    }
+  }
+  // 0 / 1 and 1 / 0 are no shapes: x / y is then below 1 / limit or above limit / 1.
+  if (low.numerator == 0) return high;
+  if (high.denominator == 0) return low;
+  // x / y − a / b against c / d − x / y, both times y × b × d. On a tie the bound with the smaller
+  // terms, which is the simpler shape, wins: the smaller second term, or with equal ones (both 1)
+  // the lower.
+  const Wide below = (Wide{x} * low.denominator - Wide{y} * low.numerator) * high.denominator;
+  const Wide above = (Wide{y} * high.numerator - Wide{x} * high.denominator) * low.denominator;
+  if (below != above) return below < above ? low : high;
+  return high.denominator < low.denominator ? high : low;
+}
+
 bool HasAspect(const Q_VID_PROPS& props) { return props.nAspectX != 0 && props.nAspectY != 0; }
 
 void KeepOwnValues(const Q_VID_PROPS& own, Q_VID_PROPS& named) {
@@ -174,13 +243,10 @@ double PixelAspectRatio(const Q_VID_PROPS& props) {
 
 void SetAspect(Q_VID_PROPS& props, int64_t x, int64_t y) {
   constexpr int64_t kLargestTerm = std::numeric_limits<int16_t>::max();
-  x = std::max<int64_t>(std::abs(x), 1);
-  y = std::max<int64_t>(std::abs(y), 1);
-  const int64_t common = std::gcd(x, y);
-  // Terms too large for the fields keep their ratio as nearly as a common divisor allows.
-  const int64_t excess = DivideRoundingUp(std::max(x, y) / common, kLargestTerm);
-  props.nAspectX = static_cast<int16_t>(std::max<int64_t>(x / common / excess, 1));
-  props.nAspectY = static_cast<int16_t>(std::max<int64_t>(y / common / excess, 1));
+  const Fraction shape = NearestFraction(std::max<int64_t>(AbsoluteValue(x), 1),
+                                         std::max<int64_t>(AbsoluteValue(y), 1), kLargestTerm);
+  props.nAspectX = static_cast<int16_t>(shape.numerator);
+  props.nAspectY = static_cast<int16_t>(shape.denominator);
 }
 
 int32_t VidPropsRowBytes(const Q_VID_PROPS& props) {

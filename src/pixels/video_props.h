@@ -55,8 +55,9 @@ int VidPropsFieldOrder(const Q_VID_PROPS& props);
 double VidPropsAspectRatio(const Q_VID_PROPS& props);
 double PixelAspectRatio(const Q_VID_PROPS& props);
 
-// Sets the display aspect to |x| : |y| in lowest terms, both at least 1, as nearly as the 16-bit
-// fields allow. A shape has no sign: the sign of a height tells only of the row order.
+// Sets the display aspect to |x| : |y| in lowest terms, both at least 1; where those terms do not
+// fit the 16-bit fields, to the nearest ratio whose terms do. A shape has no sign: the sign of a
+// height tells only of the row order.
 void SetAspect(Q_VID_PROPS& props, int64_t x, int64_t y);
 
 // `RowBytesForWidth` and `PixelsPerRow` of a packed picture; 0 for any other.

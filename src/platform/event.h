@@ -2,9 +2,10 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+
+#include "platform/condition.h"
 
 namespace verdiq {
 
@@ -47,8 +48,8 @@ class Event {
 
  private:
   const Kind kind_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
+  Mutex mutex_;
+  ConditionVariable changed_;
   bool signalled_;
 };
 

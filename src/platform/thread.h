@@ -55,6 +55,10 @@ inline void RunThreadBody(const std::function<void()>& body) noexcept {
   });
 }
 
+// Lets other threads run for about `ms` milliseconds. On Windows the system's own wait, for the
+// reason that platform/condition.h gives.
+void SleepMilliseconds(uint32_t ms) noexcept;
+
 // One number for each thread. When the system has no slot left, it is invalid and always reads 0.
 class ThreadSlot {
  public:

@@ -1,11 +1,11 @@
 // The thread on which a keyer works while its host goes on: each frame comes back one call later.
 #pragma once
 
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 
 #include "foundation/worker_thread.h"
+#include "platform/condition.h"
 #include "verdiq/com_ptr.h"
 #include "verdiq/frame.h"
 
@@ -30,8 +30,8 @@ class OutputThread {
   void ProcessPending();
 
   const Work work_;
-  std::mutex mutex_;
-  std::condition_variable became_idle_;
+  Mutex mutex_;
+  ConditionVariable became_idle_;
   bool busy_ = false;
   ComPtr<IQFrame> pending_;
   ComPtr<IQFrame> processed_;

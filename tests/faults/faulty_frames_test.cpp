@@ -42,7 +42,7 @@ class FaultyFrame : public CCoQFrame2 {
   DISTURBED(FrameInfoGetBytes,
             (Q_TIME * a, Q_AV_PROPS* b, int32_t* c, int64_t* d, int32_t* e, int64_t* f), a, b, c, d,
             e, f)
-  DISTURBED(FrameDataCopy, (uint32_t a, int32_t* b, int64_t* c), a, b, c)
+  DISTURBED(FrameDataCopy, (int32_t a, int32_t* b, int64_t* c), a, b, c)
   DISTURBED(QVSaveToStream, (IStream * *a, eQFrameClone b), a, b)
   DISTURBED(QVProcessIdGet, (uint32_t * a), a)
   DISTURBED(QVAVPropsGet, (Q_AV_PROPS * a, int32_t* b), a, b)

@@ -141,6 +141,31 @@ TEST_F(Adapt, PropsNeverOutgrowThePicture) {
   EXPECT_EQ(liar.VideoProps().nHeight, 400);
 }
 
+TEST_F(Adapt, APictureThatIsNotWholeIsNeitherRebuiltNorTurned) {
+  for (const eQFCC format : {eQFCC_RGB32, eQFCC_UYVY}) {
+    const TestFrame frame = Make(format, 8, -4, Ramps(8, 4));
+    Q_VID_PROPS broken = frame.VideoProps();
+    broken.nRowBytes = INT_MAX;
+    broken.eInterlace = eQI_Field1First;
+    frame.SetVideoProps(broken);
+    const Q_VID_PROPS before = frame.VideoProps();
+    // The last request turns the rows of an RGB picture and asks nothing of a YUV one.
+    for (const auto& [interlace, height] :
+         {std::pair{eQI_DeinterlaceF1, -4}, {eQI_DeinterlaceF2, -4}, {eQI_Field1First, 4}}) {
+      Q_VID_PROPS request = before;
+      request.eInterlace = interlace;
+      request.nHeight = height;
+      if (interlace == eQI_Field1First && format != eQFCC_RGB32) {
+        EXPECT_OK(Request(frame, request));
+        continue;
+      }
+      EXPECT_RESULT(Request(frame, request), kInvalidMedia) << interlace;
+      EXPECT_EQ(frame.VideoProps().eInterlace, eQI_Field1First) << interlace;
+      EXPECT_EQ(frame.VideoProps().nHeight, before.nHeight) << interlace;
+    }
+  }
+}
+
 TEST_F(Adapt, BytesWithoutPropsTakeAnyButNoBytesTakeNone) {
   const Q_VID_PROPS video = ReferencePicture(eQFCC_YUY2, 4, 2).props;
   EXPECT_RESULT(Request(MakeEmptyFrame(*factory_), video), kInvalidMedia);

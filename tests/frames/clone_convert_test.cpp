@@ -73,7 +73,7 @@ TEST_F(CloneConvert, CarriesTimeAudioAndData) {
   const TestFrame frame = MakeFrame(*factory_, picture, u"audio_samples=10");
   Q_TIME time = {};
   time.rtStartTime = 400'000;
-  constexpr uint32_t kCaptions = 0x38303743;
+  constexpr int32_t kCaptions = 0x38303743;
   ASSERT_OK(frame->FrameTimeSet(&time));
   ASSERT_OK(frame->FrameDataSet(kCaptions, 3, ToAddress("abc")));
 

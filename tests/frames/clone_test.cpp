@@ -142,7 +142,7 @@ TEST_F(Cloning, AFailureOfTheSourceIsPassedOn) {
   };
   struct FailingData : CCoQFrame2 {
     using CCoQFrame2::CCoQFrame2;
-    HRESULT FrameDataCopy(uint32_t, int32_t*, int64_t*) noexcept override { return kTimeout; }
+    HRESULT FrameDataCopy(int32_t, int32_t*, int64_t*) noexcept override { return kTimeout; }
     HRESULT QVSaveAll(int32_t*, int64_t*, eQFrameClone) noexcept override { return kTimeout; }
   };
   for (const TestFrame& failing : {TestFrame(MakeDouble<FailingInfo>(*factory_, frame_)),

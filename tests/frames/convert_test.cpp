@@ -1,5 +1,6 @@
 // Frame conversion: formats, sizes, fields, bars, stereo, crop, mirror and turn.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -226,6 +227,78 @@ TEST_F(FrameConversion, ACutKeepsTheShapeOfItsPixelsInEitherRowOrder) {
   ASSERT_GT(shape.nAspectX, 0);
   ASSERT_GT(shape.nAspectY, 0);
   EXPECT_NEAR(static_cast<double>(shape.nAspectX) / shape.nAspectY, 20.0 / 39999, 1e-6);
+}
+
+// The ratio of terms from 1 to 32767 nearest to x / y, by trying every second term.
+std::pair<int, int> NearestShape(int64_t x, int64_t y) {
+  using Wide = __int128;
+  constexpr int64_t kLargestTerm = 32767;
+  int64_t best_x = 0;
+  int64_t best_y = 1;
+  Wide best_error = -1;  // |x' y − x y'| ÷ (y' y), kept without its divisor.
+  for (int64_t q = 1; q <= kLargestTerm; ++q) {
+    const auto below = static_cast<int64_t>(Wide{x} * q / y);
+    for (const int64_t p : {below, below + 1}) {
+      const int64_t term = std::clamp<int64_t>(p, 1, kLargestTerm);
+      const Wide difference = Wide{term} * y - Wide{x} * q;
+      const Wide error = difference < 0 ? -difference : difference;
+      if (best_error < 0 || error * best_y < best_error * q) {
+        best_x = term;
+        best_y = q;
+        best_error = error;
+      }
+    }
+  }
+  return {static_cast<int>(best_x), static_cast<int>(best_y)};
+}
+
+TEST_F(FrameConversion, ACutWhoseShapeDoesNotFitGetsTheNearestThatDoes) {
+  const struct {
+    int width, height;
+    int16_t aspect_x, aspect_y;  // 0: the shape of the size.
+    RECT rect;
+  } cases[] = {
+      {8, 65521, 0, 0, {0, 0, 7, 65521}},
+      {1, 65535, 0, 0, {0, 0, 1, 65535}},
+      {65535, 1, 0, 0, {0, 0, 65535, 1}},
+      {40000, 3, 0, 0, {0, 0, 39999, 3}},
+      {24, 40000, 16, 9, {0, 1, 20, 40000}},
+      {3, 65535, 4, 3, {0, 0, 2, 65534}},
+      {32768, 3, 0, 0, {0, 0, 32768, 3}},
+      {300, 6000, 1, 1, {0, 0, 299, 5999}},
+      {50000, 2, 7, 5, {1, 0, 49999, 2}},
+      {640, 2000, 1, 1, {0, 0, 639, 1999}},
+      {33000, 33, 0, 0, {0, 0, 32999, 33}},
+      {2, 50000, 3, 2, {0, 0, 1, 49999}},
+      // 49151 : 2 lies halfway between 24575 : 1 and 24576 : 1.
+      {2, 3, 32767, 1, {1, 0, 2, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.rect.right - c.rect.left << " x " << c.rect.bottom - c.rect.top << " of "
+                 << c.width << " x " << c.height);
+    Q_VID_PROPS props = Video(eQFCC_ARGB32, c.width, -c.height);
+    props.nAspectX = c.aspect_x;
+    props.nAspectY = c.aspect_y;
+    const TestFrame whole = Frame(props, Solid(kRed));
+    const Q_VID_PROPS own = whole.VideoProps();
+    // A pixel's shape: the display aspect, or that of the size without one, times rows by columns.
+    const double display = own.nAspectX > 0 && own.nAspectY > 0
+                               ? static_cast<double>(own.nAspectX) / own.nAspectY
+                               : static_cast<double>(own.nWidth) / std::abs(own.nHeight);
+    const double pixel = display * std::abs(own.nHeight) / own.nWidth;
+    const int width = c.rect.right - c.rect.left;
+    const int height = c.rect.bottom - c.rect.top;
+
+    ComPtr<IQFrame> cut;
+    ASSERT_OK(whole->FrameCut(0, &c.rect, cut.Put()));
+    const Q_VID_PROPS shape = TestFrame(cut).VideoProps();
+    EXPECT_EQ(std::pair(int{shape.nAspectX}, int{shape.nAspectY}),
+              NearestShape(std::llround(pixel * width), height));
+  }
+  // Worked by hand: 7 / 65521 lies 0.0015 % from 1 / 9360, and 1 / 65535 nearest to 1 / 32767.
+  EXPECT_EQ(NearestShape(7, 65521), std::pair(1, 9360));
+  EXPECT_EQ(NearestShape(1, 65535), std::pair(1, 32767));
 }
 
 TEST_F(FrameConversion, AlphaOfPictureAndBarsGoesBySourceAndRoute) {

@@ -58,11 +58,11 @@ TEST_F(Frame, FourCCsAndNamesReachTheSameItems) {
                                                                 {0xFFFFFFFF, u"0xFFFFFFFF"}};
   int32_t index = 0;
   for (const auto& [fourcc, name] : both_ways) {
-    ASSERT_OK(frame_->FrameDataSet(fourcc, 2, ToAddress("hi")));
+    ASSERT_OK(frame_->FrameDataSet(static_cast<int32_t>(fourcc), 2, ToAddress("hi")));
     EXPECT_EQ(ItemOf(frame_, name), "hi");
-    uint32_t read = 0;
+    int32_t read = 0;
     ASSERT_OK(frame_->FrameDataGetByIndex(index++, &read, nullptr, nullptr));
-    EXPECT_EQ(read, fourcc);
+    EXPECT_EQ(static_cast<uint32_t>(read), fourcc);
   }
   EXPECT_EQ(FourCCOfName(u"AB"), 0x4241u);
   EXPECT_EQ(FourCCOfName(u"ABCDEF"), 0x44434241u);

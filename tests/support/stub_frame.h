@@ -29,9 +29,9 @@ class StubFrame : public ComObject<IQFrame> {
   HRESULT FrameVideoGetHbitmap(int64_t*) override { return kFailure; }
   HRESULT FrameVideoSaveToFile(BSTR) override { return kFailure; }
   HRESULT FrameAudioSaveToFile(BSTR, BOOL) override { return kFailure; }
-  HRESULT FrameDataGetByIndex(int32_t, uint32_t*, int32_t*, int64_t*) override { return kFailure; }
-  HRESULT FrameDataGet(uint32_t, int32_t*, int64_t*) override { return kFailure; }
-  HRESULT FrameDataSet(uint32_t, int32_t, int64_t) override { return kFailure; }
+  HRESULT FrameDataGetByIndex(int32_t, int32_t*, int32_t*, int64_t*) override { return kFailure; }
+  HRESULT FrameDataGet(int32_t, int32_t*, int64_t*) override { return kFailure; }
+  HRESULT FrameDataSet(int32_t, int32_t, int64_t) override { return kFailure; }
   HRESULT FrameCut(int32_t, const tagRECT*, IQFrame**) override { return kFailure; }
   HRESULT FrameConvert(const Q_VID_PROPS*, IQFrame**, BSTR) override { return kFailure; }
   HRESULT FrameOverlay(IQFrame*, int32_t, int32_t, double, BSTR) override { return kFailure; }

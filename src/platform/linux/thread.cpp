@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <system_error>
 #include <thread>
 
@@ -44,6 +45,10 @@ bool Thread::Join(uint32_t timeout_ms, bool /*pump_messages*/) noexcept {
 }
 
 void Thread::Terminate() noexcept { Join(kInfinite, false); }
+
+void SleepMilliseconds(uint32_t ms) noexcept {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 ThreadSlot::ThreadSlot() noexcept {
   if (pthread_key_t key{}; pthread_key_create(&key, nullptr) == 0) index_ = key;

@@ -81,6 +81,8 @@ void Thread::Terminate() noexcept {
   Join(kInfinite, false);
 }
 
+void SleepMilliseconds(uint32_t ms) noexcept { Sleep(ms); }
+
 ThreadSlot::ThreadSlot() noexcept : index_(TlsAlloc()) {
   static_assert(kNone == TLS_OUT_OF_INDEXES);
 }

@@ -1,6 +1,12 @@
 // What only the DLL has: resources, a type library, and registration by the system's own tool.
 #include <process.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "platform/guid_text.h"
 #include "platform/registry.h"
 #include "platform/unicode.h"
@@ -76,6 +82,60 @@ TEST(Dll, TheTypeLibraryLaysRecordsOutAsTheCompilerDoes) {
     ASSERT_OK(type->GetTypeAttr(&attributes));
     EXPECT_EQ(attributes->cbSizeInstance, size) << Utf16ToUtf8(name);
     type->ReleaseTypeAttr(attributes);
+  }
+}
+
+// The type of each parameter of each method of `type`, through pointers, as "VT_PTR VT_I4".
+std::map<std::u16string, std::vector<std::vector<VARTYPE>>> ParameterTypes(ITypeInfo& type) {
+  std::map<std::u16string, std::vector<std::vector<VARTYPE>>> methods;
+  TYPEATTR* attributes = nullptr;
+  EXPECT_OK(type.GetTypeAttr(&attributes));
+  for (UINT index = 0; attributes && index < attributes->cFuncs; ++index) {
+    FUNCDESC* function = nullptr;
+    if (FAILED(type.GetFuncDesc(index, &function))) {
+      ADD_FAILURE() << "no method " << index;
+      continue;
+    }
+    Bstr name;
+    UINT count = 0;
+    EXPECT_OK(type.GetNames(function->memid, name.Put(), 1, &count));
+    auto& parameters = methods[std::u16string(name.View())];
+    for (SHORT i = 0; i < function->cParams; ++i) {
+      std::vector<VARTYPE>& chain = parameters.emplace_back();
+      for (const TYPEDESC* t = &function->lprgelemdescParam[i].tdesc; t;
+           t = t->vt == VT_PTR ? t->lptdesc : nullptr) {
+        chain.push_back(t->vt);
+      }
+    }
+    type.ReleaseFuncDesc(function);
+  }
+  if (attributes) type.ReleaseTypeAttr(attributes);
+  return methods;
+}
+
+TEST(Dll, TheTypeLibraryGivesFourCCsAsSignedLongs) {
+  const ComPtr<ITypeInfo> type = FindType(u"IQFrame");
+  ASSERT_TRUE(type);
+  const auto methods = ParameterTypes(*type);
+  using Chain = std::vector<VARTYPE>;
+  const std::tuple<const char16_t*, size_t, Chain> fourccs[] = {
+      {u"FrameDataGetByIndex", 1, {VT_PTR, VT_I4}},
+      {u"FrameDataGet", 0, {VT_I4}},
+      {u"FrameDataSet", 0, {VT_I4}},
+  };
+  for (const auto& [method, parameter, expected] : fourccs) {
+    const auto found = methods.find(method);
+    ASSERT_NE(found, methods.end()) << Utf16ToUtf8(method);
+    ASSERT_GT(found->second.size(), parameter) << Utf16ToUtf8(method);
+    EXPECT_EQ(found->second[parameter], expected) << Utf16ToUtf8(method);
+  }
+  // Nor does any other parameter of the frame take an unsigned number.
+  for (const auto& [method, parameters] : methods) {
+    for (const Chain& chain : parameters) {
+      for (const VARTYPE vt : {VT_UI1, VT_UI2, VT_UI4, VT_UI8, VT_UINT}) {
+        EXPECT_EQ(std::count(chain.begin(), chain.end(), vt), 0) << Utf16ToUtf8(method);
+      }
+    }
   }
 }
 

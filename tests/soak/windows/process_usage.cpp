@@ -73,11 +73,10 @@ ProcessUsage MeasureUsage() {
   return {HeapBytes(), ResidentBytes(), CountThreads(), CountHandles() - buffers, buffers};
 }
 
-// A lock gets an event when two threads first meet at it. And each library's copy of the runtime
-// opens two handles for a thread that calls in, which it closes only when that thread ends.
-int HandlesKeptByRuntime(int unloads) {
+// A lock gets an event when two threads first meet at it. An unloaded library keeps nothing.
+int HandlesKeptByRuntime(int /*unloads*/) {
   constexpr int kLastingLocks = 12;
-  return kLastingLocks + 2 * unloads;
+  return kLastingLocks;
 }
 
 bool SharedBufferExists(uint64_t id) { return SUCCEEDED(SharedMemory::New()->Open(id)); }
