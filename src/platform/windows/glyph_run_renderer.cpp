@@ -3,7 +3,7 @@
 #include <cmath>
 #include <span>
 
-#include "platform/com_object.h"
+#include "platform/windows/target_text_renderer.h"
 
 namespace verdiq {
 namespace {
@@ -12,28 +12,14 @@ namespace {
 // for the glyphs that reach beyond their advances.
 constexpr float kLongestPiece = 8192;
 
-class CoGlyphRunRenderer final : public ComObject<IDWriteTextRenderer> {
+class CoGlyphRunRenderer final : public TargetTextRenderer {
  public:
   CoGlyphRunRenderer(ID2D1RenderTarget* target, ID2D1Brush* brush)
-      : target_(target), brush_(brush) {}
+      : TargetTextRenderer(target), brush_(brush) {}
 
   // As Direct2D's own drawing: glyphs snap to pixels.
   HRESULT IsPixelSnappingDisabled(void*, BOOL* disabled) noexcept override {
     *disabled = FALSE;
-    return S_OK;
-  }
-
-  HRESULT GetCurrentTransform(void*, DWRITE_MATRIX* transform) noexcept override {
-    static_assert(sizeof(DWRITE_MATRIX) == sizeof(D2D1_MATRIX_3X2_F));
-    target_->GetTransform(reinterpret_cast<D2D1_MATRIX_3X2_F*>(transform));
-    return S_OK;
-  }
-
-  HRESULT GetPixelsPerDip(void*, FLOAT* pixels_per_dip) noexcept override {
-    float dpi_x = 0;
-    float dpi_y = 0;
-    target_->GetDpi(&dpi_x, &dpi_y);
-    *pixels_per_dip = dpi_x / USER_DEFAULT_SCREEN_DPI;
     return S_OK;
   }
 
@@ -74,7 +60,7 @@ class CoGlyphRunRenderer final : public ComObject<IDWriteTextRenderer> {
     return S_OK;
   }
 
-  // Layouts here have neither lines nor objects of their own.
+  // Layouts here have no lines of their own.
   HRESULT DrawUnderline(void*, FLOAT, FLOAT, const DWRITE_UNDERLINE*, IUnknown*) noexcept override {
     return S_OK;
   }
@@ -84,22 +70,13 @@ class CoGlyphRunRenderer final : public ComObject<IDWriteTextRenderer> {
     return S_OK;
   }
 
-  HRESULT DrawInlineObject(void* context, FLOAT x, FLOAT y, IDWriteInlineObject* object,
-                           BOOL sideways, BOOL right_to_left, IUnknown* effect) noexcept override {
-    if (!object) return E_FAIL;
-    return object->Draw(context, this, x, y, sideways, right_to_left, effect);
-  }
-
  private:
-  void* FindInterface(REFIID iid) noexcept override { return Match<IDWriteTextRenderer>(iid); }
-
   static float Width(const DWRITE_GLYPH_RUN& run) {
     float width = 0;
     for (const float advance : std::span(run.glyphAdvances, run.glyphCount)) width += advance;
     return width;
   }
 
-  ComPtr<ID2D1RenderTarget> target_;
   ComPtr<ID2D1Brush> brush_;
 };
 

@@ -1,19 +1,19 @@
 #include "platform/windows/outline_text_renderer.h"
 
-#include "platform/com_object.h"
 #include "platform/text_painter.h"
+#include "platform/windows/target_text_renderer.h"
 
 namespace verdiq {
 namespace {
 
 constexpr float kFlatteningTolerance = 0.1F;  // Pixels.
 
-class CoOutlineTextRenderer final : public ComObject<IDWriteTextRenderer> {
+class CoOutlineTextRenderer final : public TargetTextRenderer {
  public:
   CoOutlineTextRenderer(ID2D1Factory* factory, ID2D1RenderTarget* target, ID2D1Brush* outline_brush,
                         ID2D1Brush* text_brush, float stroke_width)
-      : factory_(factory),
-        target_(target),
+      : TargetTextRenderer(target),
+        factory_(factory),
         outline_brush_(outline_brush),
         text_brush_(text_brush),
         stroke_width_(stroke_width) {
@@ -26,20 +26,6 @@ class CoOutlineTextRenderer final : public ComObject<IDWriteTextRenderer> {
 
   HRESULT IsPixelSnappingDisabled(void*, BOOL* disabled) noexcept override {
     *disabled = TRUE;
-    return S_OK;
-  }
-
-  HRESULT GetCurrentTransform(void*, DWRITE_MATRIX* transform) noexcept override {
-    static_assert(sizeof(DWRITE_MATRIX) == sizeof(D2D1_MATRIX_3X2_F));
-    target_->GetTransform(reinterpret_cast<D2D1_MATRIX_3X2_F*>(transform));
-    return S_OK;
-  }
-
-  HRESULT GetPixelsPerDip(void*, FLOAT* pixels_per_dip) noexcept override {
-    float dpi_x = 0;
-    float dpi_y = 0;
-    target_->GetDpi(&dpi_x, &dpi_y);
-    *pixels_per_dip = dpi_x / USER_DEFAULT_SCREEN_DPI;
     return S_OK;
   }
 
@@ -71,15 +57,7 @@ class CoOutlineTextRenderer final : public ComObject<IDWriteTextRenderer> {
     return DrawBar(*line, x, y);
   }
 
-  HRESULT DrawInlineObject(void* context, FLOAT x, FLOAT y, IDWriteInlineObject* object,
-                           BOOL sideways, BOOL right_to_left, IUnknown* effect) noexcept override {
-    if (!object) return E_FAIL;
-    return object->Draw(context, this, x, y, sideways, right_to_left, effect);
-  }
-
  private:
-  void* FindInterface(REFIID iid) noexcept override { return Match<IDWriteTextRenderer>(iid); }
-
   template <class AddFigures>
   HRESULT BuildPath(ComPtr<ID2D1PathGeometry>* path, AddFigures add_figures) const {
     RETURN_IF_FAILED(factory_->CreatePathGeometry(path->Put()));
@@ -108,7 +86,6 @@ class CoOutlineTextRenderer final : public ComObject<IDWriteTextRenderer> {
   }
 
   ComPtr<ID2D1Factory> factory_;
-  ComPtr<ID2D1RenderTarget> target_;
   ComPtr<ID2D1Brush> outline_brush_;
   ComPtr<ID2D1Brush> text_brush_;
   ComPtr<ID2D1StrokeStyle> stroke_style_;

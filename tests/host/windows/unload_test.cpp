@@ -4,22 +4,12 @@
 
 #include "frames/frame_doubles.h"
 #include "support/shared_library.h"
+#include "support/windows/open_handles.h"
 
 namespace verdiq {
 namespace {
 
-// Wine's GetProcessHandleCount answers 0. Handles are multiples of four, the lowest free first.
-int CountHandles() {
-  constexpr uintptr_t kHighestLookedAt = 16384;
-  int count = 0;
-  for (uintptr_t handle = 4; handle <= kHighestLookedAt; handle += 4) {
-    DWORD flags = 0;
-    count += GetHandleInformation(reinterpret_cast<HANDLE>(handle), &flags) != 0;
-  }
-  return count;
-}
-
-// Thread-local slots are handed out lowest first too, and a process has some 1,000 of them.
+// Thread-local slots are handed out lowest first, as handles are, and a process has some 1,000.
 DWORD LowestFreeSlot() {
   const DWORD slot = TlsAlloc();
   TlsFree(slot);
@@ -36,11 +26,11 @@ void LoadUseAndFree() {
 TEST(HostLibraryFile, GivesBackWhatItTookForTheCallingThreadWhenUnloaded) {
   // The system's own libraries that it loads stay loaded.
   LoadUseAndFree();
-  const int handles = CountHandles();
+  const int handles = CountOpenHandles();
   const DWORD slot = LowestFreeSlot();
   constexpr int kCycles = 100;
   for (int i = 0; i < kCycles; ++i) LoadUseAndFree();
-  EXPECT_EQ(CountHandles(), handles);
+  EXPECT_EQ(CountOpenHandles(), handles);
   EXPECT_EQ(LowestFreeSlot(), slot);
 }
 

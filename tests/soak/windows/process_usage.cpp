@@ -8,6 +8,7 @@
 #include <span>
 
 #include "platform/shared_memory.h"
+#include "support/windows/open_handles.h"
 
 namespace verdiq {
 namespace {
@@ -44,17 +45,6 @@ int CountThreads() {
   return count;
 }
 
-// Wine's GetProcessHandleCount answers 0. Handles are multiples of four, the lowest free first.
-int CountHandles() {
-  constexpr uintptr_t kHighestLookedAt = 4096;
-  int count = 0;
-  for (uintptr_t handle = 4; handle <= kHighestLookedAt; handle += 4) {
-    DWORD flags = 0;
-    count += GetHandleInformation(reinterpret_cast<HANDLE>(handle), &flags) != 0;
-  }
-  return count;
-}
-
 // Every writable view of a mapping, of which the system has a few of its own.
 int CountSharedBuffers() {
   int count = 0;
@@ -70,7 +60,7 @@ int CountSharedBuffers() {
 
 ProcessUsage MeasureUsage() {
   const int buffers = CountSharedBuffers();
-  return {HeapBytes(), ResidentBytes(), CountThreads(), CountHandles() - buffers, buffers};
+  return {HeapBytes(), ResidentBytes(), CountThreads(), CountOpenHandles() - buffers, buffers};
 }
 
 // A lock gets an event when two threads first meet at it. An unloaded library keeps nothing.
