@@ -1,6 +1,14 @@
+#include <cstdio>
+
 #include <verdiq/verdiq.h>
 
 using verdiq::Bstr, verdiq::ComPtr, verdiq::Query;
+
+// Says which step failed and with what result code.
+int Failed(const char* step, HRESULT result) {
+  std::fprintf(stderr, "%s failed: 0x%08X\n", step, static_cast<unsigned>(result));
+  return 1;
+}
 
 int main() {
   ComPtr<IQFrames_I> frames;
@@ -9,16 +17,23 @@ int main() {
   ComPtr<IQFrame> frame, keyed;
   ComPtr<IQKey> key;
   ComPtr<IUnknown> block_map;
-  if (FAILED(CreateFrameFactory(frames.Put())) ||
-      FAILED(DllGetClassObject(CLSID_Verdiq, IID_IClassFactory, factory.PutVoid())) ||
-      FAILED(factory->CreateInstance(nullptr, IID_IVerdiq, keyer.PutVoid())) ||
-      FAILED(frames->FramesCreateFromFile(Bstr(u"scene.png"), frame.Put(), nullptr)) ||
-      FAILED(keyer->KeyGet(frame.Get(), key.Put(), nullptr)) ||
-      FAILED(key->KeyDetect(nullptr, block_map.Put())))
-    return 1;
+  HRESULT hr = CreateFrameFactory(frames.Put());
+  if (FAILED(hr)) return Failed("CreateFrameFactory", hr);
+  hr = DllGetClassObject(CLSID_Verdiq, IID_IClassFactory, factory.PutVoid());
+  if (FAILED(hr)) return Failed("DllGetClassObject", hr);
+  hr = factory->CreateInstance(nullptr, IID_IVerdiq, keyer.PutVoid());
+  if (FAILED(hr)) return Failed("CreateInstance", hr);
+  hr = frames->FramesCreateFromFile(Bstr(u"scene.png"), frame.Put(), nullptr);
+  if (FAILED(hr)) return Failed("Loading scene.png", hr);
+  hr = keyer->KeyGet(frame.Get(), key.Put(), nullptr);
+  if (FAILED(hr)) return Failed("KeyGet", hr);
+  hr = key->KeyDetect(nullptr, block_map.Put());
+  if (FAILED(hr)) return Failed("KeyDetect", hr);
   keyer->KeySet(key.Get());
   Query<IQProps>(keyer)->PropsSet(Bstr(u"output.thread"), Bstr(u"false"));
-  if (Query<IQPlugin>(keyer)->OnMediaReceive(0, nullptr, frame.Get(), keyed.Put()) != S_OK)
-    return 1;
-  return FAILED(keyed->FrameVideoSaveToFile(Bstr(u"keyed.png")));
+  hr = Query<IQPlugin>(keyer)->OnMediaReceive(0, nullptr, frame.Get(), keyed.Put());
+  if (hr != S_OK) return Failed("OnMediaReceive", hr);  // S_FALSE: no keyed frame
+  hr = keyed->FrameVideoSaveToFile(Bstr(u"keyed.png"));
+  if (FAILED(hr)) return Failed("Saving keyed.png", hr);
+  return 0;
 }
