@@ -40,14 +40,17 @@ struct IQKey : IUnknown {
   virtual HRESULT KeyAdjustSet(eCK_Adjust which, double value, IUnknown** preview) = 0;
   // Reads one slider. A selector that names none writes nothing.
   virtual HRESULT KeyAdjustGet(eCK_Adjust which, double* value) = 0;
-  // Undoes `steps` edits (at least one), up to the last 512.
+  // Undoes `steps` edits (at least one), up to the last 512. E_UNEXPECTED when there is nothing
+  // to undo.
   virtual HRESULT KeyStepBack(int32_t steps, IUnknown** preview) = 0;
   // Redoes them. E_UNEXPECTED when there is nothing to redo.
   virtual HRESULT KeyStepFwd(int32_t steps, IUnknown** preview) = 0;
   // No key and the default adjustments.
   virtual HRESULT KeyReset(IUnknown** preview) = 0;
   // Takes a key's ranges. Its ramps, spill values and clamps then follow the adjustments.
-  // E_INVALIDARG, and nothing changes, when an adjustment is infinite or NaN.
+  // E_INVALIDARG, and nothing changes, when an adjustment is infinite or NaN. The first key that a
+  // new object takes before any edit, such as the one of `KeyGet`, is no step: the history starts
+  // there.
   virtual HRESULT KeyRawSet(const CHROMA_KEY_RAW* key, const CK_ADJUST* adjust) = 0;
   // The key as it stands. `adjust` is optional.
   virtual HRESULT KeyRawGet(CHROMA_KEY_RAW* key, CK_ADJUST* adjust) = 0;

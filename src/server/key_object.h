@@ -89,6 +89,9 @@ class CCoQKeyValue final : public ComObject<IQKey, IQPropsImpl, IQPersistImpl> {
   // the key does not wait for a preview.
   CritSection history_lock_;
   KeyHistory history_;
+  // Whether the object has been given a key, which is then no step of the history when no edit
+  // came before it. Changes under the edit lock.
+  bool has_key_ = false;
 };
 
 }  // namespace verdiq

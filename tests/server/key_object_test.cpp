@@ -101,9 +101,9 @@ TEST_F(KeyObjectTest, DetectionWithoutAScreenOrAGridLeavesTheKey) {
   EXPECT_OK(editor_->KeyDetect(Bstr(u"blocks=4 threshold=2147483647"), shown_.Put()));
   EXPECT_EQ(RecordBytes(Key()), before);
 
-  // Only the second call was a step; the one before it is the opening of the key.
+  // Only the second call was a step, back to the key that the object was opened with.
   ASSERT_OK(editor_->KeyStepBack(2, shown_.Put()));
-  EXPECT_EQ(Key().nKeysUsed, 0);
+  EXPECT_EQ(RecordBytes(Key()), before);
   EXPECT_OK(editor_->KeyDetect(Bstr(u"blocks=2147483647"), shown_.Put()));
 }
 
@@ -240,6 +240,44 @@ TEST_F(KeyObjectTest, ARunOfEditsIsUndoneToItsStartAndRedoneToItsEnd) {
   EXPECT_RESULT(editor_->KeyStepFwd(1, shown_.Put()), E_UNEXPECTED);
   ASSERT_OK(editor_->KeyStepBack(0, shown_.Put()));
   EXPECT_EQ(RecordBytes(Key()), states[2]);
+}
+
+TEST_F(KeyObjectTest, TheKeyThatTheObjectIsGivenIsTheStartOfItsHistory) {
+  keyer_.Load(
+      u"<m_config type='2' keys='1'><key value='0x003CAA28' delta='0x00303030' smooth='26'/>"
+      u"<adjust power='0.5' smooth='0.3'/></m_config>");
+  Open(Paint(Patches));
+  const std::vector<uint8_t> given = RecordBytes(Key());
+  ASSERT_EQ(Key().nKeysUsed, 1);
+  ASSERT_EQ(Slider(eCKA_Power), 0.5);
+
+  // Nothing to undo is said as nothing to redo is, and neither changes the key.
+  EXPECT_RESULT(editor_->KeyStepBack(1, shown_.Put()), E_UNEXPECTED);
+  EXPECT_RESULT(editor_->KeyStepFwd(1, shown_.Put()), E_UNEXPECTED);
+  EXPECT_EQ(RecordBytes(Key()), given);
+  EXPECT_EQ(Slider(eCKA_Power), 0.5);
+
+  // A key that the host sets afterwards is a step like any edit.
+  CHROMA_KEY_RAW spill = Key();
+  spill.bColorCancel = 1;
+  ASSERT_OK(editor_->KeyRawSet(&spill, nullptr));
+  ASSERT_OK(editor_->KeyStepBack(1, shown_.Put()));
+  EXPECT_EQ(RecordBytes(Key()), given);
+
+  ASSERT_OK(editor_->KeyAdjustSet(eCKA_Smooth, 0, shown_.Put()));
+  ASSERT_OK(editor_->KeyStepBack(100000, shown_.Put()));
+  EXPECT_EQ(RecordBytes(Key()), given);
+  EXPECT_EQ(Slider(eCKA_Smooth), 0.3);
+  EXPECT_RESULT(editor_->KeyStepBack(1, shown_.Put()), E_UNEXPECTED);
+
+  // An edit after the undo builds on the given key, and the keyer gets both.
+  ASSERT_OK(editor_->KeyAdjustSet(eCKA_MaxTransparent, 0.8, shown_.Put()));
+  ASSERT_OK(keyer_.keyer->KeySet(editor_.Get()));
+  const CHROMA_KEY_RAW taken = keyer_.Key();
+  EXPECT_EQ(taken.nKeysUsed, 1);
+  EXPECT_EQ(static_cast<uint32_t>(taken.arrKeys[0].nValue), 0x003CAA28u);
+  EXPECT_EQ(taken.nEdgesSmooth, 3);
+  EXPECT_EQ(taken.nMaxTransparent, 204);
 }
 
 TEST_F(KeyObjectTest, TheHistoryKeeps512StepsAlsoOfTwoThreads) {
