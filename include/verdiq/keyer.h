@@ -15,7 +15,8 @@ inline constexpr IID IID_IQPlugin = verdiq::MakeGuid("5F366195-473F-4AD5-A5C2-42
 inline constexpr IID IID_IQVProcess = verdiq::MakeGuid("B22982B5-E0D5-4977-847D-868F5F0BB90F");
 
 // Every edit is one step of the history, and hands out a preview: a frame with the sample keyed
-// over the background. Coordinates count from the top-left pixel as displayed.
+// over the background. A null preview (or result) is allowed: the edit is made and answers as it
+// would, and no preview is made. Coordinates count from the top-left pixel as displayed.
 struct IQKey : IUnknown {
   static constexpr const IID& kIid = IID_IQKey;
 

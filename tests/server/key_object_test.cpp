@@ -1,5 +1,6 @@
 // Finding and editing a key through the built module.
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "server/test_host.h"
@@ -278,6 +279,68 @@ TEST_F(KeyObjectTest, TheKeyThatTheObjectIsGivenIsTheStartOfItsHistory) {
   EXPECT_EQ(static_cast<uint32_t>(taken.arrKeys[0].nValue), 0x003CAA28u);
   EXPECT_EQ(taken.nEdgesSmooth, 3);
   EXPECT_EQ(taken.nMaxTransparent, 204);
+}
+
+// Each edit as a host makes it, on a new object opened with the green key.
+struct NamedEdit {
+  const char* name;
+  std::function<HRESULT(IQKey&, IUnknown**)> make;
+};
+
+const NamedEdit kEditsOfAPreview[] = {
+    {"detect", [](IQKey& key, IUnknown** out) { return key.KeyDetect(Bstr(u"blocks=4"), out); }},
+    {"detect without the map",
+     [](IQKey& key, IUnknown** out) {
+       return key.KeyDetect(Bstr(u"blocks=4 show_blocks=false"), out);
+     }},
+    {"add a point",
+     [](IQKey& key, IUnknown** out) { return key.KeyAddPoint(2, 20, nullptr, out); }},
+    {"add a matched point",
+     [](IQKey& key, IUnknown** out) { return key.KeyAddPoint(2, 2, nullptr, out); }},
+    {"exclude a point",
+     [](IQKey& key, IUnknown** out) { return key.KeyExcludePoint(50, 4, nullptr, out); }},
+    {"add a rectangle",
+     [](IQKey& key, IUnknown** out) { return key.KeyAddRect(0, 0, 60, 30, nullptr, out); }},
+    {"move a slider",
+     [](IQKey& key, IUnknown** out) { return key.KeyAdjustSet(eCKA_Power, 0.2, out); }},
+    {"reset", [](IQKey& key, IUnknown** out) { return key.KeyReset(out); }},
+    {"undo",
+     [](IQKey& key, IUnknown** out) {
+       Require(key.KeyAdjustSet(eCKA_Smooth, 0, nullptr));
+       return key.KeyStepBack(1, out);
+     }},
+    {"redo",
+     [](IQKey& key, IUnknown** out) {
+       Require(key.KeyAdjustSet(eCKA_Smooth, 0, nullptr));
+       Require(key.KeyStepBack(1, nullptr));
+       return key.KeyStepFwd(1, out);
+     }},
+};
+
+TEST_F(KeyObjectTest, AnEditWithoutAPlaceForItsPreviewIsMadeAsWithOne) {
+  keyer_.SetKey(KeyFor(kGreen));
+  for (const auto& [name, make] : kEditsOfAPreview) {
+    SCOPED_TRACE(name);
+    Open(Paint(Patches));
+    const HRESULT shown = make(*editor_, shown_.Put());
+    ASSERT_TRUE(SUCCEEDED(shown) && shown_);
+    CHROMA_KEY_RAW with_preview{};
+    CK_ADJUST adjust_with_preview{};
+    Require(editor_->KeyRawGet(&with_preview, &adjust_with_preview));
+
+    Open(Paint(Patches));
+    const std::vector<uint8_t> given = RecordBytes(Key());
+    EXPECT_RESULT(make(*editor_, nullptr), shown);
+    CHROMA_KEY_RAW without{};
+    CK_ADJUST adjust_without{};
+    Require(editor_->KeyRawGet(&without, &adjust_without));
+    EXPECT_EQ(RecordBytes(without), RecordBytes(with_preview));
+    EXPECT_EQ(RecordBytes(adjust_without), RecordBytes(adjust_with_preview));
+    // It is a step of the history as well: one undo brings back the key that was given.
+    const bool is_step = name != std::string_view("undo");
+    EXPECT_RESULT(editor_->KeyStepBack(1, nullptr), is_step ? S_OK : E_UNEXPECTED);
+    EXPECT_EQ(RecordBytes(Key()), given);
+  }
 }
 
 TEST_F(KeyObjectTest, TheHistoryKeeps512StepsAlsoOfTwoThreads) {
