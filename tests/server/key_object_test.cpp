@@ -212,6 +212,38 @@ TEST_F(KeyObjectTest, SlidersMoveTheRecordAndBack) {
   EXPECT_EQ(Slider(eCKA_KeyType), -1);
 }
 
+TEST_F(KeyObjectTest, ATransparencySliderPastItsEndActsAsItsEnd) {
+  struct Case {
+    eCK_Adjust slider;
+    double end;
+    std::vector<double> past;
+  };
+  const Case cases[] = {{eCKA_MinTransparent, 1.0, {1.05, 1.5, 2.0, 1e300}},
+                        {eCKA_MinTransparent, 0.0, {-0.05, -1.0, -1e300}},
+                        {eCKA_MaxTransparent, 0.0, {-0.05, -1.0, -1e300}},
+                        {eCKA_MaxTransparent, 1.0, {1.05, 2.0, 1e300}}};
+  const TestFrame scene = Scene();
+  for (const auto& [slider, end, past] : cases) {
+    Open(scene);
+    ASSERT_OK(editor_->KeyDetect(Bstr(u"show_blocks=false"), nullptr));
+    // The other clamp out of the way, so that this one alone decides.
+    const bool is_min = slider == eCKA_MinTransparent;
+    ASSERT_OK(editor_->KeyAdjustSet(is_min ? eCKA_MaxTransparent : eCKA_MinTransparent,
+                                    is_min ? 1.0 : 0.0, nullptr));
+    ASSERT_OK(editor_->KeyAdjustSet(slider, end, shown_.Put()));
+    const CHROMA_KEY_RAW at_end = Key();
+    const std::vector<uint8_t> matte = Shown().bytes;
+    for (const double value : past) {
+      SCOPED_TRACE(testing::Message() << slider << " at " << value);
+      ASSERT_OK(editor_->KeyAdjustSet(slider, value, shown_.Put()));
+      EXPECT_EQ(Slider(slider), value);
+      EXPECT_EQ(Key().nMinTransparent, at_end.nMinTransparent);
+      EXPECT_EQ(Key().nMaxTransparent, at_end.nMaxTransparent);
+      EXPECT_TRUE(Shown().bytes == matte);
+    }
+  }
+}
+
 TEST_F(KeyObjectTest, ARunOfEditsIsUndoneToItsStartAndRedoneToItsEnd) {
   Open(Paint(Patches));
   EXPECT_RESULT(editor_->KeyStepFwd(1, shown_.Put()), E_UNEXPECTED);
