@@ -15,7 +15,8 @@ inline constexpr IID IID_IQPlugin = verdiq::MakeGuid("5F366195-473F-4AD5-A5C2-42
 inline constexpr IID IID_IQVProcess = verdiq::MakeGuid("B22982B5-E0D5-4977-847D-868F5F0BB90F");
 
 // Every edit is one step of the history, and hands out a preview: a frame with the sample keyed
-// over the background. Coordinates count from the top-left pixel as displayed.
+// over the background. A null preview (or result) is allowed: the edit is made and answers as it
+// would, and no preview is made. Coordinates count from the top-left pixel as displayed.
 struct IQKey : IUnknown {
   static constexpr const IID& kIid = IID_IQKey;
 
@@ -40,14 +41,17 @@ struct IQKey : IUnknown {
   virtual HRESULT KeyAdjustSet(eCK_Adjust which, double value, IUnknown** preview) = 0;
   // Reads one slider. A selector that names none writes nothing.
   virtual HRESULT KeyAdjustGet(eCK_Adjust which, double* value) = 0;
-  // Undoes `steps` edits (at least one), up to the last 512.
+  // Undoes `steps` edits (at least one), up to the last 512. E_UNEXPECTED when there is nothing
+  // to undo.
   virtual HRESULT KeyStepBack(int32_t steps, IUnknown** preview) = 0;
   // Redoes them. E_UNEXPECTED when there is nothing to redo.
   virtual HRESULT KeyStepFwd(int32_t steps, IUnknown** preview) = 0;
   // No key and the default adjustments.
   virtual HRESULT KeyReset(IUnknown** preview) = 0;
   // Takes a key's ranges. Its ramps, spill values and clamps then follow the adjustments.
-  // E_INVALIDARG, and nothing changes, when an adjustment is infinite or NaN.
+  // E_INVALIDARG, and nothing changes, when an adjustment is infinite or NaN. The first key that a
+  // new object takes before any edit, such as the one of `KeyGet`, is no step: the history starts
+  // there.
   virtual HRESULT KeyRawSet(const CHROMA_KEY_RAW* key, const CK_ADJUST* adjust) = 0;
   // The key as it stands. `adjust` is optional.
   virtual HRESULT KeyRawGet(CHROMA_KEY_RAW* key, CK_ADJUST* adjust) = 0;

@@ -65,9 +65,9 @@ HRESULT ParseXmlElement(const XMLNodePtr& node, std::u16string_view text) {
   return ReadContent({node, std::move(root.name)}, text);
 }
 
-HRESULT XmlLoadText(const XMLNodePtr& node, std::u16string_view path) {
+HRESULT XmlLoadText(const XMLNodePtr& node, std::u16string_view path, uint64_t limit) {
   std::vector<uint8_t> bytes;
-  RETURN_IF_FAILED(ReadWholeFile(path, &bytes));
+  RETURN_IF_FAILED(ReadWholeFile(path, &bytes, limit));
   const std::string_view document(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return ParseXmlElement(node, StripXmlComments(DecodeDocumentBytes(document)));
 }

@@ -5,6 +5,7 @@
 // in the rest of the text.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "foundation/xml_node.h"
@@ -15,8 +16,9 @@ namespace verdiq {
 // E_INVALIDARG when there is none, or when elements nest deeper than kMaxNodeDepth.
 HRESULT ParseXmlElement(const XMLNodePtr& node, std::u16string_view text);
 
-// The same for a document file in any encoding that DecodeDocumentBytes knows.
-HRESULT XmlLoadText(const XMLNodePtr& node, std::u16string_view path);
+// The same for a document file in any encoding that DecodeDocumentBytes knows. kFileTooLarge, and
+// the node unchanged, for a file of more than `limit` bytes.
+HRESULT XmlLoadText(const XMLNodePtr& node, std::u16string_view path, uint64_t limit = INT32_MAX);
 
 // Sets a node from a text of any form. An empty text clears it, a text without "=" becomes its
 // text content, a name=value list sets those properties (E_FAIL when it has none), XML replaces it.

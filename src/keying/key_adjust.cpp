@@ -5,6 +5,7 @@
 #include <span>
 
 #include "foundation/numbers.h"
+#include "primitives/saturate.h"
 
 namespace verdiq {
 namespace {
@@ -74,8 +75,9 @@ CHROMA_KEY_RAW ApplyKeyAdjust(CHROMA_KEY_RAW key, const CK_ADJUST& adjust) {
     single.nSmoothRange = RoundToInt(kFullScale * ramp);
   }
   key.nEdgesSmooth = RoundToInt(kEdgeRoundsPerUnit * adjust.dblSmooth);
-  key.nMinTransparent = RoundToInt(kFullScale * adjust.dblMinTransparent);
-  key.nMaxTransparent = RoundToInt(kFullScale * adjust.dblMaxTransparent);
+  // The keyer reads a clamp by its low byte, so a slider past its end would wrap round.
+  key.nMinTransparent = SaturateByte(RoundToInt(kFullScale * adjust.dblMinTransparent));
+  key.nMaxTransparent = SaturateByte(RoundToInt(kFullScale * adjust.dblMaxTransparent));
   return key;
 }
 

@@ -72,7 +72,16 @@ void KeyHistory::PushKeyHistory(const KeyState& state) {
   current_ = states_.size() - 1;
 }
 
-void KeyHistory::StepBack(int steps) { current_ -= std::min<size_t>(std::max(steps, 1), current_); }
+void KeyHistory::Restart(const KeyState& state) {
+  states_.assign(1, state);
+  current_ = 0;
+}
+
+bool KeyHistory::StepBack(int steps) {
+  const size_t behind = current_;
+  current_ -= std::min<size_t>(std::max(steps, 1), behind);
+  return behind > 0;
+}
 
 bool KeyHistory::StepForward(int steps) {
   const size_t ahead = states_.size() - 1 - current_;

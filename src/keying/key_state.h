@@ -39,9 +39,14 @@ class KeyHistory {
 
   // Makes `state` the newest, and forgets what could have been redone.
   void PushKeyHistory(const KeyState& state);
+  // Whether any edit has been made: else the current state is where the history starts.
+  bool HasSteps() const { return states_.size() > 1; }
+  // Makes `state` the start of the history, with nothing to undo or redo.
+  void Restart(const KeyState& state);
 
-  // Each moves at least one step, and stops at its end. False when there was nothing to redo.
-  void StepBack(int steps);
+  // Each moves at least one step, and stops at its end. False when there was nothing to undo, or
+  // to redo.
+  bool StepBack(int steps);
   bool StepForward(int steps);
 
  private:

@@ -4,7 +4,6 @@
 #include <atomic>
 
 #include "pixels/int_math.h"
-#include "pixels/video_props.h"
 #include "platform/result.h"
 
 namespace verdiq {
@@ -35,15 +34,13 @@ HRESULT KeyingThreadPool::Process(uint8_t* picture, const Q_VID_PROPS& props,
   KeyCanvas canvas;
   RETURN_IF_FAILED(canvas.Open(picture, nullptr, props));
   canvas.source = source;
-  const bool interlaced = VidPropsFieldOrder(props) != 0;
+  const CHROMA_KEY_RAW frame_key = KeyForFrame(key, props);
   if (thread_count_ == 1) {
-    CHROMA_KEY_RAW frame_key = key;
-    frame_key.nInterlacedVideo = interlaced;
     return KeyOnThisThread(canvas, frame_key, KeyOutput::kPremultiplied, scratch_[0]);
   }
 
   const KeyPlan plan(key);
-  const int fields = interlaced ? 2 : 1;
+  const int fields = frame_key.nInterlacedVideo > 0 ? 2 : 1;
   RETURN_IF_FAILED(MatteFinisher::CheckSize(plan, canvas, fields));
   canvas.keyed = scratch_[0].keyed.Shape(canvas.picture.width, canvas.picture.height);
 

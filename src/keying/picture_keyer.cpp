@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pixels/video_props.h"
 #include "platform/result.h"
 #include "primitives/alpha_kernels.h"
 
@@ -33,6 +34,12 @@ HRESULT CK_GetAlphaKeyEx3(uint8_t* picture, uint8_t* matte, const Q_VID_PROPS& p
   KeyCanvas canvas;
   RETURN_IF_FAILED(canvas.Open(picture, matte, props));
   return TranslateExceptions([&] { return KeyOnThisThread(canvas, key, output, scratch); });
+}
+
+CHROMA_KEY_RAW KeyForFrame(const CHROMA_KEY_RAW& key, const Q_VID_PROPS& props) {
+  CHROMA_KEY_RAW frame_key = key;
+  frame_key.nInterlacedVideo = VidPropsFieldOrder(props) != 0 ? 1 : 0;
+  return frame_key;
 }
 
 HRESULT KeyOnThisThread(KeyCanvas canvas, const CHROMA_KEY_RAW& key, KeyOutput output,

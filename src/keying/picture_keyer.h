@@ -29,6 +29,10 @@ HRESULT CK_GetAlphaKeyEx3(uint8_t* picture, uint8_t* matte, const Q_VID_PROPS& p
                           const CHROMA_KEY_RAW& key, KeyOutput output,
                           KeyScratch& scratch) noexcept;
 
+// The record with which a frame of `props` is keyed: its fields apart when the frame is
+// interlaced, and else as one picture, whatever the record says.
+CHROMA_KEY_RAW KeyForFrame(const CHROMA_KEY_RAW& key, const Q_VID_PROPS& props);
+
 // The same for a picture that has been opened. Throws when memory runs out.
 HRESULT KeyOnThisThread(KeyCanvas canvas, const CHROMA_KEY_RAW& key, KeyOutput output,
                         KeyScratch& scratch);

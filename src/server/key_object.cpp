@@ -47,10 +47,7 @@ HRESULT CCoQKeyValue::KeyAdjustGet(eCK_Adjust which, double* value) noexcept {
 
 HRESULT CCoQKeyValue::KeyStepBack(int32_t steps, IUnknown** preview) noexcept {
   return Serialised([&] {
-    {
-      const CritSecGuard guard(history_lock_);
-      history_.StepBack(steps);
-    }
+    if (const CritSecGuard guard(history_lock_); !history_.StepBack(steps)) return E_UNEXPECTED;
     return RenderPreview(preview);
   });
 }
@@ -73,10 +70,21 @@ HRESULT CCoQKeyValue::KeyRawSet(const CHROMA_KEY_RAW* key, const CK_ADJUST* adju
   if (!key) return E_POINTER;
   if (adjust && !IsFiniteKeyAdjust(*adjust)) return E_INVALIDARG;
   return Serialised([&] {
-    Edit([&](KeyState& state) {
+    const auto take = [&](KeyState& state) {
       if (adjust) state.adjust = *adjust;
       state.SetKey(*key);
-    });
+    };
+    // The first key of a new object, such as the one that the keyer hands over, is where its
+    // history starts, so no undo goes past it.
+    if (has_key_ || history_.HasSteps()) {
+      Edit(take);
+    } else {
+      KeyState state = history_.Current();
+      take(state);
+      const CritSecGuard guard(history_lock_);
+      history_.Restart(state);
+    }
+    has_key_ = true;
     return S_OK;
   });
 }

@@ -56,7 +56,9 @@ class CCoQKeyValue final : public ComObject<IQKey, IQPropsImpl, IQPersistImpl> {
   }
 
   // Also for a caller that reads the frames already: with a writer waiting, it goes on at once.
+  // A caller that has no place for a preview gets none, and the edit stands.
   HRESULT RenderPreview(IUnknown** preview) {
+    if (!preview) return S_OK;
     const SharedGuard frames(frame_lock_);
     CHROMA_KEY_RAW key;
     {
@@ -89,6 +91,9 @@ class CCoQKeyValue final : public ComObject<IQKey, IQPropsImpl, IQPersistImpl> {
   // the key does not wait for a preview.
   CritSection history_lock_;
   KeyHistory history_;
+  // Whether the object has been given a key, which is then no step of the history when no edit
+  // came before it. Changes under the edit lock.
+  bool has_key_ = false;
 };
 
 }  // namespace verdiq

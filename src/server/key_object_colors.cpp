@@ -75,8 +75,8 @@ HRESULT CCoQKeyValue::KeyDetect(BSTR props_list, IUnknown** result) noexcept {
     Edit([&](KeyState& state) {
       state.TakeScreen(DetectKeyBlocks(picture, options), options.model);
     });
-    return options.mark_blocks ? MakeBlockMap(picture, options.model, sample.props, result)
-                               : RenderPreview(result);
+    if (!options.mark_blocks) return RenderPreview(result);
+    return result ? MakeBlockMap(picture, options.model, sample.props, result) : S_OK;
   });
 }
 

@@ -62,8 +62,9 @@ HRESULT KeyPreview::KeyFrameOnce(const CHROMA_KEY_RAW& key, ComPtr<IQFrame>* key
   FramePicture picture;
   RETURN_IF_FAILED(GetFramePicture(keyed->Get(), PictureAccess::kWrite, &picture));
   *props = picture.props;
-  return CK_GetAlphaKeyEx3(picture.data, nullptr, picture.props, key, KeyOutput::kPremultiplied,
-                           scratch_);
+  // As the keyer does, so that the preview shows what it will give.
+  return CK_GetAlphaKeyEx3(picture.data, nullptr, picture.props, KeyForFrame(key, picture.props),
+                           KeyOutput::kPremultiplied, scratch_);
 }
 
 HRESULT KeyPreview::FitBackground(const Q_VID_PROPS& size) {

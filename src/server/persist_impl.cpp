@@ -12,6 +12,11 @@ namespace {
 
 constexpr std::u16string_view kConfigRoot = u"m_config";
 
+// A configuration holds one key: 16 ranges and the sliders, a few kilobytes even in UTF-16 with
+// every number at its longest. Parsing allocates many times the size of a text, so one far beyond
+// that is refused before it is read.
+constexpr size_t kLargestConfig = 64 * 1024;  // Bytes of a file, characters of a text.
+
 }  // namespace
 
 HRESULT IQPersistImpl::PersistSaveToFile(BSTR /*object_name*/, BSTR path, BSTR params) noexcept {
@@ -40,9 +45,11 @@ HRESULT IQPersistImpl::PersistLoad(BSTR /*object_name*/, BSTR xml_or_path,
                                    BSTR /*params*/) noexcept {
   const std::u16string_view source = TextOf(xml_or_path);
   if (source.empty()) return E_INVALIDARG;
+  // So long a text names no file either.
+  if (source.size() > kLargestConfig) return kFileTooLarge;
   return TranslateExceptions([&] {
     const XMLNodePtr config = CreateXmlNode(u"vt-root");
-    RETURN_IF_FAILED(FileExists(source) ? XmlLoadText(config, source)
+    RETURN_IF_FAILED(FileExists(source) ? XmlLoadText(config, source, kLargestConfig)
                                         : ParseXmlElement(config, source));
     return LoadConfig(config);
   });

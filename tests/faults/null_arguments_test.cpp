@@ -257,15 +257,16 @@ TEST_F(NullArguments, OfTheKeyObject) {
   On(stage_.editor);
   Try(&I::KeyFrameSet, {kOk, kOk}, frame_, frame_);
   Try(&I::KeyFrameGet, {kOk, kOk}, kOut, kOut);
-  Try(&I::KeyDetect, {kOk, kPointer}, text_, kOut);
-  Try(&I::KeyReset, {kPointer}, kOut);
-  Try(&I::KeyAddPoint, {kOk, kPointer}, 0, 0, text_, kOut);
-  Try(&I::KeyExcludePoint, {kOk, kPointer}, 30, 0, text_, kOut);
-  Try(&I::KeyAddRect, {kOk, kPointer}, 0, 0, 4, 4, text_, kOut);
-  Try(&I::KeyAdjustSet, {kPointer}, eCKA_Power, 0.5, kOut);
+  Try(&I::KeyDetect, {kOk, kOk}, text_, kOut);
+  Try(&I::KeyReset, {kOk}, kOut);
+  // The second call meets the colour that the first added.
+  Try(&I::KeyAddPoint, {kOk, S_FALSE}, 0, 0, text_, kOut);
+  Try(&I::KeyExcludePoint, {kOk, S_FALSE}, 30, 0, text_, kOut);
+  Try(&I::KeyAddRect, {kOk, kOk}, 0, 0, 4, 4, text_, kOut);
+  Try(&I::KeyAdjustSet, {kOk}, eCKA_Power, 0.5, kOut);
   Try(&I::KeyAdjustGet, {kPointer}, eCKA_Power, kOut);
-  Try(&I::KeyStepBack, {kPointer}, 1, kOut);
-  Try(&I::KeyStepFwd, {kPointer}, 1, kOut);
+  Try(&I::KeyStepBack, {kOk}, 1, kOut);
+  Try(&I::KeyStepFwd, {kOk}, 1, kOut);
   Try(&I::KeyRawSet, {kPointer, kOk}, &key_, &adjust);
   Try(&I::KeyRawGet, {kPointer, kOk}, kOut, kOut);
 }

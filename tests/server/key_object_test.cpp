@@ -1,5 +1,6 @@
 // Finding and editing a key through the built module.
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "server/test_host.h"
@@ -101,9 +102,9 @@ TEST_F(KeyObjectTest, DetectionWithoutAScreenOrAGridLeavesTheKey) {
   EXPECT_OK(editor_->KeyDetect(Bstr(u"blocks=4 threshold=2147483647"), shown_.Put()));
   EXPECT_EQ(RecordBytes(Key()), before);
 
-  // Only the second call was a step; the one before it is the opening of the key.
+  // Only the second call was a step, back to the key that the object was opened with.
   ASSERT_OK(editor_->KeyStepBack(2, shown_.Put()));
-  EXPECT_EQ(Key().nKeysUsed, 0);
+  EXPECT_EQ(RecordBytes(Key()), before);
   EXPECT_OK(editor_->KeyDetect(Bstr(u"blocks=2147483647"), shown_.Put()));
 }
 
@@ -211,6 +212,38 @@ TEST_F(KeyObjectTest, SlidersMoveTheRecordAndBack) {
   EXPECT_EQ(Slider(eCKA_KeyType), -1);
 }
 
+TEST_F(KeyObjectTest, ATransparencySliderPastItsEndActsAsItsEnd) {
+  struct Case {
+    eCK_Adjust slider;
+    double end;
+    std::vector<double> past;
+  };
+  const Case cases[] = {{eCKA_MinTransparent, 1.0, {1.05, 1.5, 2.0, 1e300}},
+                        {eCKA_MinTransparent, 0.0, {-0.05, -1.0, -1e300}},
+                        {eCKA_MaxTransparent, 0.0, {-0.05, -1.0, -1e300}},
+                        {eCKA_MaxTransparent, 1.0, {1.05, 2.0, 1e300}}};
+  const TestFrame scene = Scene();
+  for (const auto& [slider, end, past] : cases) {
+    Open(scene);
+    ASSERT_OK(editor_->KeyDetect(Bstr(u"show_blocks=false"), nullptr));
+    // The other clamp out of the way, so that this one alone decides.
+    const bool is_min = slider == eCKA_MinTransparent;
+    ASSERT_OK(editor_->KeyAdjustSet(is_min ? eCKA_MaxTransparent : eCKA_MinTransparent,
+                                    is_min ? 1.0 : 0.0, nullptr));
+    ASSERT_OK(editor_->KeyAdjustSet(slider, end, shown_.Put()));
+    const CHROMA_KEY_RAW at_end = Key();
+    const std::vector<uint8_t> matte = Shown().bytes;
+    for (const double value : past) {
+      SCOPED_TRACE(testing::Message() << slider << " at " << value);
+      ASSERT_OK(editor_->KeyAdjustSet(slider, value, shown_.Put()));
+      EXPECT_EQ(Slider(slider), value);
+      EXPECT_EQ(Key().nMinTransparent, at_end.nMinTransparent);
+      EXPECT_EQ(Key().nMaxTransparent, at_end.nMaxTransparent);
+      EXPECT_TRUE(Shown().bytes == matte);
+    }
+  }
+}
+
 TEST_F(KeyObjectTest, ARunOfEditsIsUndoneToItsStartAndRedoneToItsEnd) {
   Open(Paint(Patches));
   EXPECT_RESULT(editor_->KeyStepFwd(1, shown_.Put()), E_UNEXPECTED);
@@ -240,6 +273,106 @@ TEST_F(KeyObjectTest, ARunOfEditsIsUndoneToItsStartAndRedoneToItsEnd) {
   EXPECT_RESULT(editor_->KeyStepFwd(1, shown_.Put()), E_UNEXPECTED);
   ASSERT_OK(editor_->KeyStepBack(0, shown_.Put()));
   EXPECT_EQ(RecordBytes(Key()), states[2]);
+}
+
+TEST_F(KeyObjectTest, TheKeyThatTheObjectIsGivenIsTheStartOfItsHistory) {
+  keyer_.Load(
+      u"<m_config type='2' keys='1'><key value='0x003CAA28' delta='0x00303030' smooth='26'/>"
+      u"<adjust power='0.5' smooth='0.3'/></m_config>");
+  Open(Paint(Patches));
+  const std::vector<uint8_t> given = RecordBytes(Key());
+  ASSERT_EQ(Key().nKeysUsed, 1);
+  ASSERT_EQ(Slider(eCKA_Power), 0.5);
+
+  // Nothing to undo is said as nothing to redo is, and neither changes the key.
+  EXPECT_RESULT(editor_->KeyStepBack(1, shown_.Put()), E_UNEXPECTED);
+  EXPECT_RESULT(editor_->KeyStepFwd(1, shown_.Put()), E_UNEXPECTED);
+  EXPECT_EQ(RecordBytes(Key()), given);
+  EXPECT_EQ(Slider(eCKA_Power), 0.5);
+
+  // A key that the host sets afterwards is a step like any edit.
+  CHROMA_KEY_RAW spill = Key();
+  spill.bColorCancel = 1;
+  ASSERT_OK(editor_->KeyRawSet(&spill, nullptr));
+  ASSERT_OK(editor_->KeyStepBack(1, shown_.Put()));
+  EXPECT_EQ(RecordBytes(Key()), given);
+
+  ASSERT_OK(editor_->KeyAdjustSet(eCKA_Smooth, 0, shown_.Put()));
+  ASSERT_OK(editor_->KeyStepBack(100000, shown_.Put()));
+  EXPECT_EQ(RecordBytes(Key()), given);
+  EXPECT_EQ(Slider(eCKA_Smooth), 0.3);
+  EXPECT_RESULT(editor_->KeyStepBack(1, shown_.Put()), E_UNEXPECTED);
+
+  // An edit after the undo builds on the given key, and the keyer gets both.
+  ASSERT_OK(editor_->KeyAdjustSet(eCKA_MaxTransparent, 0.8, shown_.Put()));
+  ASSERT_OK(keyer_.keyer->KeySet(editor_.Get()));
+  const CHROMA_KEY_RAW taken = keyer_.Key();
+  EXPECT_EQ(taken.nKeysUsed, 1);
+  EXPECT_EQ(static_cast<uint32_t>(taken.arrKeys[0].nValue), 0x003CAA28u);
+  EXPECT_EQ(taken.nEdgesSmooth, 3);
+  EXPECT_EQ(taken.nMaxTransparent, 204);
+}
+
+// Each edit as a host makes it, on a new object opened with the green key.
+struct NamedEdit {
+  const char* name;
+  std::function<HRESULT(IQKey&, IUnknown**)> make;
+};
+
+const NamedEdit kEditsOfAPreview[] = {
+    {"detect", [](IQKey& key, IUnknown** out) { return key.KeyDetect(Bstr(u"blocks=4"), out); }},
+    {"detect without the map",
+     [](IQKey& key, IUnknown** out) {
+       return key.KeyDetect(Bstr(u"blocks=4 show_blocks=false"), out);
+     }},
+    {"add a point",
+     [](IQKey& key, IUnknown** out) { return key.KeyAddPoint(2, 20, nullptr, out); }},
+    {"add a matched point",
+     [](IQKey& key, IUnknown** out) { return key.KeyAddPoint(2, 2, nullptr, out); }},
+    {"exclude a point",
+     [](IQKey& key, IUnknown** out) { return key.KeyExcludePoint(50, 4, nullptr, out); }},
+    {"add a rectangle",
+     [](IQKey& key, IUnknown** out) { return key.KeyAddRect(0, 0, 60, 30, nullptr, out); }},
+    {"move a slider",
+     [](IQKey& key, IUnknown** out) { return key.KeyAdjustSet(eCKA_Power, 0.2, out); }},
+    {"reset", [](IQKey& key, IUnknown** out) { return key.KeyReset(out); }},
+    {"undo",
+     [](IQKey& key, IUnknown** out) {
+       Require(key.KeyAdjustSet(eCKA_Smooth, 0, nullptr));
+       return key.KeyStepBack(1, out);
+     }},
+    {"redo",
+     [](IQKey& key, IUnknown** out) {
+       Require(key.KeyAdjustSet(eCKA_Smooth, 0, nullptr));
+       Require(key.KeyStepBack(1, nullptr));
+       return key.KeyStepFwd(1, out);
+     }},
+};
+
+TEST_F(KeyObjectTest, AnEditWithoutAPlaceForItsPreviewIsMadeAsWithOne) {
+  keyer_.SetKey(KeyFor(kGreen));
+  for (const auto& [name, make] : kEditsOfAPreview) {
+    SCOPED_TRACE(name);
+    Open(Paint(Patches));
+    const HRESULT shown = make(*editor_, shown_.Put());
+    ASSERT_TRUE(SUCCEEDED(shown) && shown_);
+    CHROMA_KEY_RAW with_preview{};
+    CK_ADJUST adjust_with_preview{};
+    Require(editor_->KeyRawGet(&with_preview, &adjust_with_preview));
+
+    Open(Paint(Patches));
+    const std::vector<uint8_t> given = RecordBytes(Key());
+    EXPECT_RESULT(make(*editor_, nullptr), shown);
+    CHROMA_KEY_RAW without{};
+    CK_ADJUST adjust_without{};
+    Require(editor_->KeyRawGet(&without, &adjust_without));
+    EXPECT_EQ(RecordBytes(without), RecordBytes(with_preview));
+    EXPECT_EQ(RecordBytes(adjust_without), RecordBytes(adjust_with_preview));
+    // It is a step of the history as well: one undo brings back the key that was given.
+    const bool is_step = name != std::string_view("undo");
+    EXPECT_RESULT(editor_->KeyStepBack(1, nullptr), is_step ? S_OK : E_UNEXPECTED);
+    EXPECT_EQ(RecordBytes(Key()), given);
+  }
 }
 
 TEST_F(KeyObjectTest, TheHistoryKeeps512StepsAlsoOfTwoThreads) {

@@ -1,6 +1,7 @@
 // The stored form of a key.
 #include "platform/unicode.h"
 #include "server/test_host.h"
+#include "support/temp_folder.h"
 
 namespace verdiq {
 namespace {
@@ -119,6 +120,77 @@ TEST_F(KeyXmlTest, AnAdjustmentThatIsNotFiniteReadsAsAbsent) {
   ASSERT_OK(editor->KeyRawGet(&key, nullptr));
   EXPECT_EQ(key.arrKeys[0].nSmoothRange, 51);
   EXPECT_EQ(key.nEdgesSmooth, 5);
+}
+
+// Every field at its longest text: the most that a saved key can hold.
+std::u16string LongestKey() {
+  const std::u16string number = u"'-2147483648'";
+  std::u16string xml = u"<m_config";
+  for (const char16_t* name : {u"type", u"transparent.min", u"transparent.max", u"edges_smooth",
+                               u"interlaced", u"inverse", u"color_cancel.mode"}) {
+    xml += std::u16string(u" ") + name + u"=" + number;
+  }
+  xml += u" keys='16' color_cancel='true'>";
+  for (int i = 0; i < 16; ++i) {
+    xml += u"<key value='0xFFFFFFFF' delta='0xFFFFFFFF'";
+    for (const char16_t* name :
+         {u"smooth", u"alpha", u"cancel.range", u"cancel.power", u"cancel.chroma", u"cancel.luma",
+          u"cancel.alpha", u"reverse_key"}) {
+      xml += std::u16string(u" ") + name + u"=" + number;
+    }
+    xml += u"/>";
+  }
+  const std::u16string slider = u"='-1.7976931348623157e308'";
+  xml += u"<adjust";
+  for (const char16_t* name :
+       {u"power", u"transparent", u"colors", u"smooth", u"min_trans", u"max_trans", u"exc_power"}) {
+    xml += std::u16string(u" ") + name + slider;
+  }
+  xml += u" add_transparent='-1.5e308'><color";
+  for (const char16_t* name : {u"range", u"power", u"chroma", u"luma", u"alpha"}) {
+    xml += std::u16string(u" ") + name + slider;
+  }
+  xml += u"/><range";
+  for (const char16_t* name : {u"rhy", u"glu", u"bsv"}) xml += std::u16string(u" ") + name + slider;
+  return xml + u"/></adjust></m_config>";
+}
+
+TEST_F(KeyXmlTest, TheLargestKeyLoadsAndTextsFarBeyondItAreRefused) {
+  const TempFolder folder;
+  const Bstr path(folder / u"key.xml");
+  const TestKeyer keyer;
+  keyer.Load(LongestKey());
+  const std::u16string saved = keyer.Save();
+  ASSERT_OK(keyer.persist->PersistSaveToFile(nullptr, path, Bstr(u"unicode=true")));
+  const TestKeyer other;
+  ASSERT_OK(other.persist->PersistLoad(nullptr, path, nullptr));
+  EXPECT_EQ(other.Save(), saved);
+
+  // Padding that a reader passes over, up to the bound and one past it.
+  constexpr size_t kBound = 64 * 1024;
+  const auto padded = [&](size_t size) {
+    return saved + std::u16string(size - saved.size(), u' ');
+  };
+  ASSERT_LT(2 * saved.size() + 2, kBound / 2);
+  const TestKeyer padding;
+  ASSERT_OK(padding.persist->PersistLoad(nullptr, Bstr(padded(kBound)), nullptr));
+  EXPECT_EQ(padding.Save(), saved);
+  WriteFileText(path.View(), Utf16ToUtf8(padded(kBound)));
+  ASSERT_OK(padding.persist->PersistLoad(nullptr, path, nullptr));
+
+  const std::u16string one_key = u"<m_config type='3' keys='1'><key value='0x00B1685E'/>";
+  std::u16string empty_elements = one_key;
+  for (int i = 0; i < 100000; ++i) empty_elements += u"<a/>";
+  std::u16string one_attribute = u"<m_config type='3' keys='1' a='";
+  one_attribute += std::u16string(1 << 20, u'x') + u"'/>";
+  const std::u16string too_large[] = {padded(kBound + 1), empty_elements + u"</m_config>",
+                                      one_attribute};
+  for (const std::u16string& text : too_large) {
+    EXPECT_RESULT(keyer.persist->PersistLoad(nullptr, Bstr(text), nullptr), kFileTooLarge);
+    WriteFileText(path.View(), Utf16ToUtf8(text));
+    EXPECT_RESULT(keyer.persist->PersistLoad(nullptr, path, nullptr), kFileTooLarge);
+    EXPECT_EQ(keyer.Save(), saved);
+  }
 }
 
 }  // namespace

@@ -130,6 +130,48 @@ TEST_F(KeyerTest, SpillGivesThePreviewsColoursOnEveryThreadCount) {
   }
 }
 
+// The keyer smooths the edges of an interlaced frame field by field, whatever the record says, and
+// a preview must show that.
+TEST_F(KeyerTest, APreviewOfAnInterlacedFrameIsWhatTheKeyerGives) {
+  constexpr int kWidth = 321;
+  constexpr int kHeight = 181;
+  const std::vector<uint32_t> shot = scene::PaintScene(kWidth, kHeight, 0, scene::kBlueScreen);
+  const Painter paint = [&](int x, int y) {
+    const uint32_t pixel = shot[static_cast<size_t>(y) * kWidth + x];
+    return Rgba{static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                static_cast<int>(pixel & 0xFF)};
+  };
+  const TestKeyer keyer;
+  for (const eQFCC format : {eQFCC_ARGB32, eQFCC_RGB24, eQFCC_UYVY, eQFCC_v210}) {
+    for (const eQInterlace interlace : {eQI_Field1First, eQI_Field2First}) {
+      ReferencePicture picture(format, kWidth, -kHeight, paint);
+      picture.props.eInterlace = interlace;
+      const TestFrame frame = MakeFrame(*frames_, picture);
+      const ComPtr<IQKey> editor = keyer.Edit(frame, u"background=none");
+      ASSERT_OK(editor->KeyDetect(Bstr(u"show_blocks=false"), nullptr));
+      CHROMA_KEY_RAW key{};
+      CK_ADJUST adjust{};
+      ASSERT_OK(editor->KeyRawGet(&key, &adjust));
+      for (const int spill : {0, 1}) {
+        SCOPED_TRACE(testing::Message()
+                     << FormatName(format) << ", interlace " << interlace << ", spill " << spill);
+        key.bColorCancel = spill;
+        ASSERT_OK(editor->KeyRawSet(&key, &adjust));
+        ASSERT_OK(keyer.keyer->KeySet(editor.Get()));
+        ComPtr<IUnknown> preview;
+        ASSERT_OK(editor->KeyFrameGet(preview.Put(), nullptr));
+        const ReferencePicture shown = TestFrame(preview).Picture();
+        ASSERT_EQ(shown.At(0, 0).a, 0) << "the screen is not keyed";
+        for (const int threads : {1, 2, 3, 16}) {
+          const std::string count = std::to_string(threads);
+          keyer.Set(u"process.threads", std::u16string(count.begin(), count.end()));
+          EXPECT_TRUE(keyer.Keyed(frame).Picture().bytes == shown.bytes) << threads << " threads";
+        }
+      }
+    }
+  }
+}
+
 TEST_F(KeyerTest, TheOutputThreadHandsEachFrameBackOneCallLater) {
   const TestKeyer keyer(true);
   keyer.SetKey(KeyFor(kGreen));
