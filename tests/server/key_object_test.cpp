@@ -67,6 +67,43 @@ TEST_F(KeyObjectTest, DetectionClearsAnUnevenScreenInEachModelAndKeepsTheSubject
   }
 }
 
+// Detection merges the many blocks of a screen that light makes uneven. The blocks of a navy shirt
+// pass for a blue screen's, but lie too far from the green range to join it while its merges do not
+// widen it.
+TEST_F(KeyObjectTest, DetectionOnAnUnevenlyLitScreenKeepsANavySubject) {
+  constexpr int kWidth = 480, kHeight = 270;
+  const RECT shirt = {kWidth * 3 / 10, kHeight * 45 / 100, kWidth * 7 / 10, kHeight};
+  const auto noise = [](int x, int y) {
+    uint32_t bits = x * 7919u + y * 104729u;
+    bits = (bits ^ bits >> 15) * 0x2C1B3C6Du;
+    return static_cast<int>((bits ^ bits >> 12) % 9) - 4;
+  };
+  const TestFrame scene = Paint(
+      [&](int x, int y) {
+        const bool on_shirt = x >= shirt.left && x < shirt.right && y >= shirt.top;
+        // Folds in the shirt; the screen lit more brightly from the right.
+        const double light =
+            on_shirt ? 0.85 + 0.2 * std::sin(x / 23.0 + y / 51.0) : 0.9 + 0.2 * x / kWidth;
+        const Rgba colour = on_shirt ? Rgba{40, 60, 120} : Rgba{50, 180, 70};
+        const auto lit = [&](int channel) {
+          return std::clamp(static_cast<int>(channel * light) + noise(x, y), 0, 255);
+        };
+        return Rgba{lit(colour.r), lit(colour.g), lit(colour.b)};
+      },
+      kWidth, -kHeight);
+  Open(scene);
+  ASSERT_OK(editor_->KeyDetect(Bstr(u"show_blocks=false"), shown_.Put()));
+  const int hue_degrees = (Key().arrKeys[0].nValue & 0xFF) * 360 / 255;
+  EXPECT_GE(hue_degrees, 95);
+  EXPECT_LE(hue_degrees, 155);
+  const ReferencePicture keyed = Shown();
+  EXPECT_GT(ShareWithAlpha(keyed, {0, 0, shirt.left - 4, kHeight}, 0), 0.99);
+  EXPECT_GT(ShareWithAlpha(keyed, {shirt.right + 4, 0, kWidth, kHeight}, 0), 0.99);
+  EXPECT_EQ(
+      ShareWithAlpha(keyed, {shirt.left + 8, shirt.top + 8, shirt.right - 8, kHeight - 2}, kSolid),
+      1.0);
+}
+
 TEST_F(KeyObjectTest, TheBlockMapBrightensTheBlocksTakenAndTheKeyHasTheDefaults) {
   Open(Paint(Patches, 64, 32));
   ASSERT_OK(editor_->KeyDetect(Bstr(u"type=RGB blocks=4 max_keys=4 key_diff=0.9"), shown_.Put()));
