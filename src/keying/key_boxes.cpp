@@ -85,6 +85,7 @@ double EllipsoidReach(const KeyBox& outer, const KeyBox& inner) {
   return std::sqrt(offset_squared) + extent;
 }
 
+// The smallest box that holds both. Hits weigh nothing.
 KeyBox UnionOf(const KeyBox& a, const KeyBox& b) {
   KeyBox both{.half_range = UnionHalfRanges(a, b)};
   for (int k = 0; k < 4; ++k) both.centre[k] = std::min(Low(a, k), Low(b, k)) + both.half_range[k];
@@ -103,18 +104,17 @@ KeyBox WeightedUnionOf(const KeyBox& a, const KeyBox& b) {
   return both;
 }
 
+void MergeKeyBoxes(KeyBox& into, const KeyBox& box, BoxMerge merge) {
+  into = merge == BoxMerge::kWeighted ? WeightedUnionOf(into, box) : UnionOf(into, box);
+}
+
 // The keyer clears the ellipsoid inside a box, and that of the union misses the corners of what it
-// took in: so the union is widened until its ellipsoid holds both of theirs. Hits weigh nothing, as
-// a centre moved towards the heavier box would leave out colours of the other.
+// took in: so the union is widened until its ellipsoid holds both of theirs.
 KeyBox EnclosingOf(const KeyBox& a, const KeyBox& b) {
   KeyBox both = UnionOf(a, b);
   const double growth = std::max({1.0, EllipsoidReach(both, a), EllipsoidReach(both, b)});
   for (int k = 0; k < kColorChannels; ++k) both.half_range[k] *= growth;
   return both;
-}
-
-void MergeKeyBoxes(KeyBox& into, const KeyBox& box, BoxMerge merge) {
-  into = merge == BoxMerge::kWeighted ? WeightedUnionOf(into, box) : EnclosingOf(into, box);
 }
 
 struct Nearest {
@@ -178,7 +178,8 @@ void KeyBoxList::Enclose(const KeyBox& box) {
     boxes_[count_++] = box;
     return;
   }
-  MergeKeyBoxes(*FindNearestKeyBox(known, box, BoxNorm::kEven).box, box, BoxMerge::kEnclosing);
+  KeyBox& nearest = *FindNearestKeyBox(known, box, BoxNorm::kEven).box;
+  nearest = EnclosingOf(nearest, box);
 }
 
 void KeyBoxList::SetKeyBoxMax(int maximum) {
@@ -192,7 +193,7 @@ void KeyBoxList::ReduceKeyBoxes(int count) {
     const KeyBox& last = boxes_[--count_];
     const std::span<KeyBox> others = std::span(boxes_).first(count_);
     MergeKeyBoxes(count == 1 ? others.back() : *FindNearestKeyBox(others, last, BoxNorm::kEven).box,
-                  last, BoxMerge::kEnclosing);
+                  last, BoxMerge::kUnion);
   }
 }
 
