@@ -85,20 +85,36 @@ double EllipsoidReach(const KeyBox& outer, const KeyBox& inner) {
   return std::sqrt(offset_squared) + extent;
 }
 
+// The smallest box that holds both. Hits weigh nothing.
 KeyBox UnionOf(const KeyBox& a, const KeyBox& b) {
   KeyBox both{.half_range = UnionHalfRanges(a, b)};
   for (int k = 0; k < 4; ++k) both.centre[k] = std::min(Low(a, k), Low(b, k)) + both.half_range[k];
   return both;
 }
 
+// Detection meets the screen's main colour in block after block: the centre leans towards the box
+// met more often. The half-ranges are the union's, not widened, as widening would compound over
+// the many merges of one detection.
+KeyBox WeightedUnionOf(const KeyBox& a, const KeyBox& b) {
+  KeyBox both{.half_range = UnionHalfRanges(a, b)};
+  for (int k = 0; k < 4; ++k) {
+    both.centre[k] =
+        (a.centre[k] * (a.hits + 1) + b.centre[k] * (b.hits + 1)) / (a.hits + 1 + b.hits + 1);
+  }
+  return both;
+}
+
+void MergeKeyBoxes(KeyBox& into, const KeyBox& box, BoxMerge merge) {
+  into = merge == BoxMerge::kWeighted ? WeightedUnionOf(into, box) : UnionOf(into, box);
+}
+
 // The keyer clears the ellipsoid inside a box, and that of the union misses the corners of what it
-// took in: so the union is widened until its ellipsoid holds both of theirs. Hits weigh nothing, as
-// a centre moved towards the heavier box would leave out colours of the other.
-void MergeKeyBoxes(KeyBox& into, const KeyBox& box) {
-  KeyBox both = UnionOf(into, box);
-  const double growth = std::max({1.0, EllipsoidReach(both, into), EllipsoidReach(both, box)});
+// took in: so the union is widened until its ellipsoid holds both of theirs.
+KeyBox EnclosingOf(const KeyBox& a, const KeyBox& b) {
+  KeyBox both = UnionOf(a, b);
+  const double growth = std::max({1.0, EllipsoidReach(both, a), EllipsoidReach(both, b)});
   for (int k = 0; k < kColorChannels; ++k) both.half_range[k] *= growth;
-  into = both;
+  return both;
 }
 
 struct Nearest {
@@ -134,7 +150,7 @@ KeyBox KeyBoxAround(const ByteRange& range) {
   return box;
 }
 
-BoxAdded KeyBoxList::AddKeyBox(const KeyBox& box, double limit, BoxNorm norm) {
+BoxAdded KeyBoxList::AddKeyBox(const KeyBox& box, double limit, BoxNorm norm, BoxMerge merge) {
   if (count_ > 0) {
     const Nearest nearest = FindNearestKeyBox(std::span(boxes_).first(count_), box, norm);
     if (nearest.distance == 0) {
@@ -145,7 +161,7 @@ BoxAdded KeyBoxList::AddKeyBox(const KeyBox& box, double limit, BoxNorm norm) {
     if (limit > 0 && nearest.distance >= limit) return BoxAdded::kRejected;
     const bool stands_apart = KeyBoxNorm(box.half_range, norm) < 2 * nearest.distance;
     if (count_ >= maximum_ || !stands_apart) {
-      MergeKeyBoxes(*nearest.box, box);
+      MergeKeyBoxes(*nearest.box, box, merge);
       return BoxAdded::kMerged;
     }
   }
@@ -162,7 +178,8 @@ void KeyBoxList::Enclose(const KeyBox& box) {
     boxes_[count_++] = box;
     return;
   }
-  MergeKeyBoxes(*FindNearestKeyBox(known, box, BoxNorm::kEven).box, box);
+  KeyBox& nearest = *FindNearestKeyBox(known, box, BoxNorm::kEven).box;
+  nearest = EnclosingOf(nearest, box);
 }
 
 void KeyBoxList::SetKeyBoxMax(int maximum) {
@@ -176,7 +193,7 @@ void KeyBoxList::ReduceKeyBoxes(int count) {
     const KeyBox& last = boxes_[--count_];
     const std::span<KeyBox> others = std::span(boxes_).first(count_);
     MergeKeyBoxes(count == 1 ? others.back() : *FindNearestKeyBox(others, last, BoxNorm::kEven).box,
-                  last);
+                  last, BoxMerge::kUnion);
   }
 }
 

@@ -33,7 +33,7 @@ struct KeyBox {
 
   Channels centre{};
   Channels half_range{};
-  double hits = 0;  // How often detection met the colour again. A merge is the union all the same.
+  double hits = 0;  // How often detection met the colour again. Weighs the centre in its merges.
 };
 
 KeyBox KeyBoxFromPixel(ModelPixel centre, ModelPixel half_range);
@@ -47,6 +47,16 @@ enum class BoxNorm {
   kFirstChannelDouble,  // For HLS detection; the fourth channel does not count.
 };
 
+// How a box takes another in.
+enum class BoxMerge {
+  // The union's half-ranges around the centres weighted by hits. Over the many merges of detection
+  // this keeps the key on the screen's main colour and subjects opaque.
+  kWeighted,
+  // The smallest box that holds both. The ellipsoid inside it can miss colours far off on a
+  // diagonal, but it reaches no further in any channel than the two boxes did.
+  kUnion,
+};
+
 enum class BoxAdded { kRejected, kMatched, kMerged, kAppended };
 
 class KeyBoxList {
@@ -55,15 +65,14 @@ class KeyBoxList {
   int Count() const { return count_; }
 
   // Gives `box` a place of its own when there is room and it lies far from the others, else merges
-  // it into the nearest, which then holds all that both held. With a `limit` above 0, a box at that
-  // distance or more is rejected.
-  BoxAdded AddKeyBox(const KeyBox& box, double limit, BoxNorm norm);
+  // it into the nearest. With a `limit` above 0, a box at that distance or more is rejected.
+  BoxAdded AddKeyBox(const KeyBox& box, double limit, BoxNorm norm, BoxMerge merge);
 
   // Takes `box` in so that no colour of it, or of the list, is left out of the ellipsoids that the
   // keyer reads from the boxes: where one already holds it, nothing changes.
   void Enclose(const KeyBox& box);
 
-  // From 1 to 16. Boxes above the new maximum are merged into the others.
+  // From 1 to 16. Boxes above the new maximum are merged into the others, as unions.
   void SetKeyBoxMax(int maximum);
   void ClearKeyBoxList() { count_ = 0; }
 

@@ -126,7 +126,8 @@ KeyBoxList DetectKeyBlocks(Plane picture, const DetectOptions& options) {
       const Plane cell = picture.Cut(column * cell_width, row * cell_height, cell_width,
                                      cell_height, kModelPixelBytes);
       const std::optional<KeyBox> box = tester.TestBlockUniform(cell);
-      const bool taken = box && list.AddKeyBox(*box, limit, norm) != BoxAdded::kRejected;
+      const bool taken =
+          box && list.AddKeyBox(*box, limit, norm, BoxMerge::kWeighted) != BoxAdded::kRejected;
       if (taken && options.mark_blocks) MarkBlock(cell);
     }
   }

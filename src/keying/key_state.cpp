@@ -40,10 +40,10 @@ BoxAdded KeyState::AddPoint(const KeyBox& point, bool exclude, int max_keys, boo
   exclude_list.SetKeyBoxMax(max_keys);
 
   KeyBoxList& list = exclude ? exclude_list : add_list;
-  const BoxAdded added = list.AddKeyBox(point, 0, BoxNorm::kEven);
+  const BoxAdded added = list.AddKeyBox(point, 0, BoxNorm::kEven, BoxMerge::kUnion);
   if (added != BoxAdded::kMatched || !force) return added;
   list.SetKeyBoxMax(list.Count() + 1);
-  return list.AddKeyBox(point, 0, BoxNorm::kEven);
+  return list.AddKeyBox(point, 0, BoxNorm::kEven, BoxMerge::kUnion);
 }
 
 void KeyState::AddArea(const KeyBox& area, int max_keys) {
