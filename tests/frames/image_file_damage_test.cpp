@@ -146,6 +146,23 @@ TEST_F(ImageFileDamageTest, TiffGivesItsFirstPictureWhereverItsChainLeads) {
   }
 }
 
+// The system's decoder on Windows reads the 16-bit samples of a big-endian file as little-endian
+// ones and reports success, so there such a file is refused.
+TEST_F(ImageFileDamageTest, BigEndianDeepTiffShowsItsLittleEndianTwinOrIsRefusedOnWindows) {
+  for (const std::string name : {"deep_grey", "deep_rgb", "deep_rgba"}) {
+    SCOPED_TRACE(name);
+    const ReferencePicture little = Load(Sample(name + ".tif"), u"little.tif");
+    ReferencePicture big = little;
+    const HRESULT result = TryLoad(Sample(name + "_big_endian.tif"), u"big.tif", &big);
+#ifdef _WIN32
+    EXPECT_RESULT(result, E_FAIL);
+#else
+    ASSERT_OK(result);
+    EXPECT_EQ(big.bytes, little.bytes);
+#endif
+  }
+}
+
 // Some codecs decode a damaged picture without a word, so a file fails by its checksums alone.
 TEST_F(ImageFileDamageTest, PngWhoseChunkFailsItsChecksumLosesIt) {
   const std::string whole = Sample("palette.png");

@@ -45,6 +45,15 @@ tiffset -u 319 row_strips_src.tif
 tiffcp -c none -s -r 1 row_strips_src.tif row_strips.tif
 rm row_strips_src.tif
 
+# deep TYPE NAME: 16-bit samples of 17 x 9 pixels whose two bytes differ, in both byte orders.
+deep() {
+  convert -size 17x9 gradient:'#102030C0'-'#F0E0D040' -depth 16 -type "$1" -compress none "$2.tif"
+  tiffcp -B "$2.tif" "$2_big_endian.tif"
+}
+deep Grayscale deep_grey
+deep TrueColor deep_rgb
+deep TrueColorAlpha deep_rgba
+
 # raw_tiles QUARTERS TYPE NAME: 16 x 16 tiles without compression, samples together and apart.
 raw_tiles() {
   quarters "$1" -type "$2" -compress none "$3_strips.tif"
