@@ -99,7 +99,7 @@ HRESULT LoadImageFile(std::u16string_view path, Raster* picture) {
   if (!FileExists(path)) return kFileNotFound;
   std::vector<uint8_t> file;
   RETURN_IF_FAILED(ReadWholeFile(path, &file));
-  EndTiffChainWithinFile(file);
+  EndTiffChainAtFirstDirectory(file);
   DropDamagedPngChunks(&file);
   const BmpFourthByte fourth_byte =
       HasBmpExtension(path) ? BmpFourthByte::kPremultipliedAlpha : BmpFourthByte::kUnused;

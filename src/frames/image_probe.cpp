@@ -5,7 +5,6 @@
 #include <bitset>
 #include <map>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -335,38 +334,24 @@ std::optional<Survey> SurveyTiff(Bytes file) {
                 file.size() * ratio * 8 / sample_bits};
 }
 
-// Where the "next directory" word lies that first leads beyond the file from a directory within it,
-// as an offset with the word's size; none when the chain ends, or loops back, within the file.
-std::optional<std::pair<uint64_t, int>> FindTiffLinkOutside(Bytes file) {
+// Where the first directory's "next directory" word lies, as an offset with the word's size; none
+// when the directory or the word reaches beyond the file, which the survey refuses.
+std::optional<std::pair<uint64_t, int>> FindFirstTiffLink(Bytes file) {
   constexpr uint16_t kBigVersion = 43;
-  constexpr int kMostDirectories = 1 << 16;  // Past any picture that a file may hold.
   const ByteReader::Order order =
       file[0] == 'M' ? ByteReader::Order::kBigEndian : ByteReader::Order::kLittleEndian;
-  ByteReader header(file, order);
-  header.Take(2);
-  const bool big = header.U16() == kBigVersion;
+  ByteReader reader(file, order);
+  reader.Take(2);
+  const bool big = reader.U16() == kBigVersion;
   const int word_bytes = big ? 8 : 4;
-  const int count_bytes = big ? 8 : 2;
   const uint64_t entry_bytes = big ? 20 : 12;
-
-  std::set<uint64_t> directories;
-  uint64_t link = word_bytes;  // The header's word, which leads to the first directory.
-  for (int walked = 0; walked < kMostDirectories; ++walked) {
-    ByteReader reader(file, order);
-    reader.Seek(link);
-    const uint64_t directory = reader.Number(word_bytes);
-    if (!reader.ok() || directory == 0 || !directories.insert(directory).second) {
-      return std::nullopt;
-    }
-    reader.Seek(directory);
-    const uint64_t entries = reader.Number(count_bytes);
-    reader.Take(std::min<uint64_t>(entries, file.size()) * entry_bytes);
-    const uint64_t next = reader.position();
-    reader.Take(word_bytes);
-    // A first directory beyond the file leaves no picture, and the survey refuses the file.
-    if (!reader.ok()) return walked > 0 ? std::optional(std::pair{link, word_bytes}) : std::nullopt;
-    link = next;
-  }
+  reader.Seek(word_bytes);
+  reader.Seek(reader.Number(word_bytes));
+  const uint64_t entries = reader.Number(big ? 8 : 2);
+  reader.Take(std::min<uint64_t>(entries, file.size()) * entry_bytes);
+  const uint64_t link = reader.position();
+  reader.Take(word_bytes);
+  if (!reader.ok()) return std::nullopt;
   return std::pair{link, word_bytes};
 }
 
@@ -409,13 +394,13 @@ HRESULT CheckClaimedSize(int64_t width, int64_t height, uint64_t pixel_capacity)
   return Raster::IsValidSize(width, height) ? S_OK : E_OUTOFMEMORY;
 }
 
-void EndTiffChainWithinFile(std::span<uint8_t> file) {
+void EndTiffChainAtFirstDirectory(std::span<uint8_t> file) {
   const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
   const bool is_tiff = std::ranges::any_of(kFileKinds, [&](const FileKind& kind) {
     return kind.codec == ImageCodec::kTiff && text.starts_with(kind.signature);
   });
   if (!is_tiff) return;
-  const std::optional<std::pair<uint64_t, int>> link = FindTiffLinkOutside(file);
+  const std::optional<std::pair<uint64_t, int>> link = FindFirstTiffLink(file);
   if (link) std::fill_n(file.begin() + static_cast<ptrdiff_t>(link->first), link->second, 0);
 }
 

@@ -24,10 +24,10 @@ struct ImageFileInfo {
 // last scan lost coded data.
 HRESULT ProbeImageFile(std::span<const uint8_t> file, ImageFileInfo* info);
 
-// Ends a TIFF file's chain of directories at the last one that lies wholly within the file, by
-// zeroing the word that leads beyond it. Some codecs follow the chain without checking it, and only
-// the first picture is read. Other files are left as they are.
-void EndTiffChainWithinFile(std::span<uint8_t> file);
+// Ends a TIFF file's chain of directories at the first one, by zeroing its word that leads to the
+// next: only the first picture is read, and some codecs follow the chain without checking it, into
+// whatever bytes it points at. No other byte changes, and other files are left as they are.
+void EndTiffChainAtFirstDirectory(std::span<uint8_t> file);
 
 // Drops the ancillary chunks of a PNG file that fail their checksum, as a careful decoder does;
 // some decoders use them all the same. Other files are left as they are.

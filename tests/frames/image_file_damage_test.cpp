@@ -128,6 +128,41 @@ TEST_F(ImageFileDamageTest, TiffWhoseChainOfDirectoriesLeavesTheFileGivesItsFirs
   }
 }
 
+// The word that leads on from the first directory may point anywhere, also into the first picture's
+// strips or its own directory. Only that picture is read, and none of its bytes change.
+TEST_F(ImageFileDamageTest, TiffGivesItsFirstPictureWhereverItsChainLeads) {
+  const std::string whole = Sample("row_strips.tif");
+  const ReferencePicture first = Load(whole, u"whole.tif");
+  const size_t directory = ReadNumber(whole, 4, 4, /*big_endian=*/false);
+  const size_t link = directory + 2 + 12 * ReadNumber(whole, directory, 2, /*big_endian=*/false);
+  // Into the first row, into the strips' offsets at the end, and into the directory's own entries.
+  for (const uint64_t offset : {uint64_t{8}, uint64_t{whole.size() - 6}, uint64_t{directory + 1}}) {
+    SCOPED_TRACE(offset);
+    std::string file = whole;
+    file.replace(link, 4, Number({offset}));
+    ReferencePicture loaded = first;
+    ASSERT_OK(TryLoad(file, u"a.tif", &loaded));
+    EXPECT_EQ(loaded.bytes, first.bytes);
+  }
+}
+
+// The system's decoder on Windows reads the 16-bit samples of a big-endian file as little-endian
+// ones and reports success, so there such a file is refused.
+TEST_F(ImageFileDamageTest, BigEndianDeepTiffShowsItsLittleEndianTwinOrIsRefusedOnWindows) {
+  for (const std::string name : {"deep_grey", "deep_rgb", "deep_rgba"}) {
+    SCOPED_TRACE(name);
+    const ReferencePicture little = Load(Sample(name + ".tif"), u"little.tif");
+    ReferencePicture big = little;
+    const HRESULT result = TryLoad(Sample(name + "_big_endian.tif"), u"big.tif", &big);
+#ifdef _WIN32
+    EXPECT_RESULT(result, E_FAIL);
+#else
+    ASSERT_OK(result);
+    EXPECT_EQ(big.bytes, little.bytes);
+#endif
+  }
+}
+
 // Some codecs decode a damaged picture without a word, so a file fails by its checksums alone.
 TEST_F(ImageFileDamageTest, PngWhoseChunkFailsItsChecksumLosesIt) {
   const std::string whole = Sample("palette.png");

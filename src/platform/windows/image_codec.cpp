@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/palette.h"
+#include "platform/windows/tiff_samples.h"
 #include "verdiq/com_ptr.h"
 
 namespace verdiq {
@@ -110,7 +111,8 @@ HRESULT SaveWithPalette(const Raster& picture, const CLSID& encoder, std::vector
 }  // namespace
 
 // GDI+ finds the codec by itself.
-HRESULT DecodeImage(ImageCodec, std::span<const uint8_t> file, Raster* picture) {
+HRESULT DecodeImage(ImageCodec codec, std::span<const uint8_t> file, Raster* picture) {
+  if (codec == ImageCodec::kTiff && HasBigEndianDeepSamples(file)) return E_FAIL;
   RETURN_IF_FAILED(StartGdiPlus());
   ComPtr<IStream> stream;
   RETURN_IF_FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()));

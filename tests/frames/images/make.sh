@@ -37,6 +37,23 @@ quarters "$color" -type TrueColor -compress lzw -define tiff:tile-geometry=16x16
 quarters "$grey_half" -type GrayscaleAlpha -depth 16 -compress zip \
   -define tiff:tile-geometry=32x32 deep_grey_tiles.tif
 
+# 17 x 9, a strip a row, its directory behind them and the strips' offsets last, as the colour tags
+# that would follow them are left out.
+convert -size 17x9 gradient:'#100000'-'#F0F0F0' -depth 8 -type TrueColor -compress none row_strips_src.tif
+tiffset -u 318 row_strips_src.tif
+tiffset -u 319 row_strips_src.tif
+tiffcp -c none -s -r 1 row_strips_src.tif row_strips.tif
+rm row_strips_src.tif
+
+# deep TYPE NAME: 16-bit samples of 17 x 9 pixels whose two bytes differ, in both byte orders.
+deep() {
+  convert -size 17x9 gradient:'#102030C0'-'#F0E0D040' -depth 16 -type "$1" -compress none "$2.tif"
+  tiffcp -B "$2.tif" "$2_big_endian.tif"
+}
+deep Grayscale deep_grey
+deep TrueColor deep_rgb
+deep TrueColorAlpha deep_rgba
+
 # raw_tiles QUARTERS TYPE NAME: 16 x 16 tiles without compression, samples together and apart.
 raw_tiles() {
   quarters "$1" -type "$2" -compress none "$3_strips.tif"
