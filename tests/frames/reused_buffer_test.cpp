@@ -91,6 +91,9 @@ std::vector<Case> Cases() {
   cases.push_back({"ARGB32 into wide rows", eQFCC_ARGB32, 95, -3, [](const TestFrame& source) {
                      return Converted(source, eQFCC_ARGB32, 40, -7, 40 * 4 + 12);
                    }});
+  cases.push_back(
+      {"ARGB32 into bottom-up RGB24", eQFCC_ARGB32, 95, -3,
+       [](const TestFrame& source) { return Converted(source, eQFCC_RGB24, 31, 5, 0); }});
   for (const eQFCC to : {eQFCC_RGB24, eQFCC_v210, eQFCC_r210}) {
     cases.push_back({"UYVY scaled to " + FormatName(to), eQFCC_UYVY, 95, 3,
                      [to](const TestFrame& source) { return Converted(source, to, 31, 5, 0); }});
