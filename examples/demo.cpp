@@ -14,6 +14,7 @@
 #include "scene.h"
 
 #ifndef _WIN32
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -39,7 +40,6 @@ constexpr char kHelp[] =
     "Detection takes even blocks of green (hue 95 to 155 degrees) or blue (hue 205 to 255\n"
     "degrees), of a lightness between 10 and 90 %. For a screen of another colour, or where\n"
     "it keys the wrong colour, give --point X,Y on the screen.\n";
-constexpr HRESULT kAccessDenied = static_cast<HRESULT>(0x80070005);
 constexpr double kSpillStrength = 0.2;
 
 struct Point {
@@ -54,15 +54,29 @@ struct Options {
   std::optional<Point> point;
 };
 
-// Each new frame takes a file in the folder of shared memory: where that cannot be written, any
-// step that makes a frame is denied, whatever it asks for.
-std::string SharedMemoryNote() {
+// Each new frame takes a file in the folder of shared memory: where that folder is missing, full or
+// cannot be written, any step that makes a frame fails, whatever it asks for.
+std::string SharedMemoryNote([[maybe_unused]] HRESULT result) {
 #ifdef _WIN32
   return {};
 #else
   constexpr char kFolder[] = "/dev/shm";
-  if (access(kFolder, W_OK | X_OK) == 0) return {};
-  return std::string(", as ") + kFolder + " cannot be written";
+  if (result == verdiq::kFileNotFound && access(kFolder, F_OK) != 0) {
+    return std::string(", as there is no ") + kFolder;
+  }
+  if (result == verdiq::kAccessDenied && access(kFolder, W_OK | X_OK) != 0) {
+    return std::string(", as ") + kFolder + " cannot be written";
+  }
+  struct statvfs room {};
+  if (result != E_OUTOFMEMORY || statvfs(kFolder, &room) != 0) return {};
+  // A file system without a limit counts no blocks.
+  if (room.f_blocks == 0) return {};
+  constexpr uint64_t kKilobyte = 1024;
+  constexpr uint64_t kMegabyte = 1024 * kKilobyte;
+  const uint64_t free = uint64_t{room.f_bavail} * room.f_frsize;
+  const std::string amount = free < 10 * kMegabyte ? std::to_string(free / kKilobyte) + " KB"
+                                                   : std::to_string(free / kMegabyte) + " MB";
+  return ", with " + amount + " free in " + kFolder;
 #endif
 }
 
@@ -70,9 +84,7 @@ void Check(HRESULT result, const std::string& what) {
   if (SUCCEEDED(result)) return;
   char code[16];
   std::snprintf(code, sizeof code, " (0x%08X)", static_cast<unsigned>(result));
-  std::string message = "cannot " + what + code;
-  if (result == kAccessDenied) message += SharedMemoryNote();
-  throw std::runtime_error(message);
+  throw std::runtime_error("cannot " + what + code + SharedMemoryNote(result));
 }
 
 // Whether two paths name one file; false where either names none.

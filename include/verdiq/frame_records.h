@@ -27,7 +27,7 @@ enum eQFrameClone : int32_t {
   eQFC_Data_Audio = 272,
   eQFC_Obj = 512,  // Attached objects.
   eQFC_ObjData_Audio = 784,
-  eQFC_Full = 785,
+  eQFC_Full = 785,  // All of these. FrameClone still takes data items by FourCC, and no strings.
   eQFC_Reference = 786,
 };
 

@@ -6,6 +6,7 @@
 #include "frames/hand_out.h"
 #include "pixels/audio_props.h"
 #include "pixels/picture_fill.h"
+#include "pixels/picture_view.h"
 #include "pixels/video_props.h"
 #include "verdiq/bstr.h"
 
@@ -69,6 +70,8 @@ HRESULT CCoQVFactory_I::AllocatePicture(const Q_VID_PROPS& props, ComPtr<IQFrame
   PictureMemory memory;
   RETURN_IF_FAILED(AllocatePictureMemory(*this, size, &memory));
   RETURN_IF_FAILED(CheckPicture(props, memory, PictureAccess::kWrite, picture));
+  // A reused buffer holds another picture, and whoever writes this one writes its rows alone.
+  ClearAroundRows(picture->view, picture->data, static_cast<size_t>(picture->size));
   RETURN_IF_FAILED(MakeFrame(std::move(memory), 0, frame->Put()));
   Q_AV_PROPS all = {};
   all.vidProps = props;

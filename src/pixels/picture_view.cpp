@@ -168,4 +168,34 @@ size_t PlaneRowBytes(const ConstPictureView& view, int plane) {
   return static_cast<size_t>(BytesOfSamples(view.format, plane, view.planes[plane].width));
 }
 
+void ClearAroundRows(const PictureView& view, uint8_t* first, size_t size) {
+  // The planes in the order of their memory, each with its rows in that order too.
+  std::array<int, 3> planes = {};
+  int count = 0;
+  for (int i = 0; i < PlaneCount(view.format); ++i) {
+    if (!view.planes[i].IsEmpty()) planes[count++] = i;
+  }
+  const auto memory_order = [&](int i) {
+    const Plane& plane = view.planes[i];
+    return plane.stride < 0 ? plane.Flipped() : plane;
+  };
+  for (int k = 1; k < count; ++k) {
+    for (int j = k; j > 0 && memory_order(planes[j]).data < memory_order(planes[j - 1]).data; --j) {
+      std::swap(planes[j], planes[j - 1]);
+    }
+  }
+
+  uint8_t* cleared_to = first;
+  for (int k = 0; k < count; ++k) {
+    const Plane plane = memory_order(planes[k]);
+    const size_t row_bytes = PlaneRowBytes(view, planes[k]);
+    for (int y = 0; y < plane.height; ++y) {
+      uint8_t* row = plane.Row(y);
+      if (row > cleared_to) std::fill(cleared_to, row, uint8_t{0});
+      cleared_to = std::max(cleared_to, row + row_bytes);
+    }
+  }
+  if (cleared_to < first + size) std::fill(cleared_to, first + size, uint8_t{0});
+}
+
 }  // namespace verdiq

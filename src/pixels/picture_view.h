@@ -62,4 +62,10 @@ int PlaneCount(eQFCC format);
 // The bytes that hold the pixels of one row of a plane.
 size_t PlaneRowBytes(const ConstPictureView& view, int plane);
 
+// Sets to 0 each of the `size` bytes from `first` on that no row of the view holds: the ends of
+// rows longer than their pixels, and the bytes between and after the planes, which the chroma of
+// an odd-sized planar picture leaves over. So a picture that is then written row by row keeps
+// nothing of what its memory held before. The view must lie within those bytes.
+void ClearAroundRows(const PictureView& view, uint8_t* first, size_t size);
+
 }  // namespace verdiq

@@ -40,13 +40,21 @@ for word in PICTURE --out --background --point 'hue 95' '--point X,Y'; do
   [[ $help == *"$word"* ]]
 done
 
-# Frames live in shared memory: a folder for it that cannot be written is named. Where the system
-# lets a user mount in a namespace of its own, /dev/shm is made read-only there.
-read_only_shm=(unshare -rm sh -c 'mount -t tmpfs -o ro none /dev/shm && exec "$@"' sh)
-if [[ ${#demo[@]} == 1 ]] && "${read_only_shm[@]}" true 2>/dev/null; then
-  if output=$("${read_only_shm[@]}" "${demo[@]}" --out shm 2>&1); then exit 1; fi
-  echo "$output"
-  [[ $output == *"/dev/shm cannot be written"* && ! -e shm ]]
+# Frames live in shared memory: a folder for it that is missing, full or cannot be written is named.
+# Where the system lets a user mount in a namespace of its own, /dev/shm is made so there.
+in_namespace() { unshare -rm sh -c "$1"' && exec "$@"' sh "${@:2}"; }
+if [[ ${#demo[@]} == 1 ]] && in_namespace true true 2>/dev/null; then
+  names_shm() {
+    local output
+    if output=$(in_namespace "$1" "${demo[@]}" --out shm 2>&1); then return 1; fi
+    echo "$output"
+    [[ $output == *"$2" && ! -e shm ]]
+  }
+  names_shm 'mount -t tmpfs -o ro none /dev/shm' '(0x80070005), as /dev/shm cannot be written'
+  # A /dev of its own, as /dev/shm itself cannot be taken away.
+  names_shm 'mount -t tmpfs none /dev' '(0x80070002), as there is no /dev/shm'
+  names_shm 'mount -t tmpfs -o size=1m none /dev/shm && { cat /dev/zero >/dev/shm/all 2>&-; true; }' \
+    '(0x8007000E), with 0 KB free in /dev/shm'
 fi
 
 refuses 'cannot read the picture' own/key.xml

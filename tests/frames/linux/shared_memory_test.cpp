@@ -1,5 +1,6 @@
 // What becomes of shared memory when processes fork, exit, are killed or run short.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -8,6 +9,7 @@
 #include <set>
 
 #include "../frame_doubles.h"
+#include "platform/handle_holder.h"
 #include "platform/shared_memory.h"
 #include "support/linux/child_process.h"
 
@@ -18,12 +20,21 @@ namespace fs = std::filesystem;
 
 fs::path PathOf(uint64_t id) { return fs::path("/dev/shm") / SharedMemoryName(id).data(); }
 
+// Whether the buffer keeps its name. Another process's sweep may have locked it to remove it, but
+// not yet removed it: it lets go only once the name is gone, so wait for that and look again.
+bool StaysNamed(const fs::path& buffer) {
+  const HandleHolder file(open(buffer.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.IsValid()) return false;
+  struct stat status = {};
+  return flock(file.Get(), LOCK_SH) == 0 && fstat(file.Get(), &status) == 0 && status.st_nlink > 0;
+}
+
 // The buffers that a process has made, whose ids carry its own.
 std::set<fs::path> BuffersOf(pid_t process) {
   const std::string prefix = PathOf(uint64_t{0x51} << 56 | uint64_t(process) << 32).string();
   std::set<fs::path> buffers;
   for (const auto& entry : fs::directory_iterator("/dev/shm")) {
-    if (entry.path().string().starts_with(prefix.substr(0, prefix.size() - 8)))
+    if (entry.path().string().starts_with(prefix.substr(0, prefix.size() - 8)) && StaysNamed(entry))
       buffers.insert(entry);
   }
   return buffers;
