@@ -116,5 +116,18 @@ TEST_F(SettingsFile, TheKeyerAddsTheMissingDefaultsAndLeavesEveryLineThatItReads
   EXPECT_EQ(ReadFileText(File()), with_defaults);
 }
 
+TEST_F(SettingsFile, AFileThatBeginsWithAByteOrderMarkIsReadAndKeepsIt) {
+  const std::string_view start =
+      "\xEF\xBB\xBF[Software\\Vantrel\\Tesmora\\Verdiq]\n"
+      "detect.blocks=dword:20\n";
+  WriteFileText(File(), start);
+  EXPECT_EQ(KeyerProp(u"detect.blocks"), u"20");
+  const std::string text = ReadFileText(File());
+  EXPECT_TRUE(text.starts_with(start)) << text;
+  EXPECT_EQ(Occurrences(text, "[Software\\Vantrel\\Tesmora\\Verdiq]"), 1u) << text;
+  EXPECT_EQ(Occurrences(text, "process.threads=dword:2\n"), 1u) << text;
+  EXPECT_EQ(Occurrences(text, "\xEF\xBB\xBF"), 1u);
+}
+
 }  // namespace
 }  // namespace verdiq
