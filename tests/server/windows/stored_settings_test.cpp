@@ -1,6 +1,7 @@
 // The keyer's settings in the types of the system's registry that the module itself never writes.
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct StoredValue {
 
   friend bool operator==(const StoredValue&, const StoredValue&) = default;
 };
+
+void PrintTo(const StoredValue& value, std::ostream* out) {
+  *out << "type " << value.type << ", " << value.bytes.size() << " bytes";
+}
 
 std::vector<BYTE> BytesOfText(std::wstring_view text) {
   const auto* first = reinterpret_cast<const BYTE*>(text.data());
