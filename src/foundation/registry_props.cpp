@@ -39,14 +39,15 @@ void LoadPropsFromRegistry(const XMLNodePtr& node, Hive hive, std::u16string_vie
   }
 }
 
-HRESULT SavePropsToRegistry(const XMLNodePtr& node, Hive hive, std::u16string_view key) {
+HRESULT SavePropsToRegistry(const XMLNodePtr& node, Hive hive, std::u16string_view key,
+                            ExistingValues existing) {
   if (!node) return E_POINTER;
   std::vector<RegistryValue> values;
   if (const std::u16string text = node->Text(); !text.empty()) values.push_back({u"", text});
   for (const XMLNodeImpl::Attribute& attribute : node->Attributes()) {
     values.push_back(ValueOfAttribute(attribute));
   }
-  return WriteRegistryKey(hive, key, values);
+  return WriteRegistryKey(hive, key, values, existing);
 }
 
 }  // namespace verdiq

@@ -13,7 +13,9 @@ namespace verdiq {
 void LoadPropsFromRegistry(const XMLNodePtr& node, Hive hive, std::u16string_view key);
 
 // Writes the node's own attributes, and its text as the default value. A text that is exactly a
-// decimal integer becomes a 32-bit number, "0x" and sixteen digits a 64-bit one.
-HRESULT SavePropsToRegistry(const XMLNodePtr& node, Hive hive, std::u16string_view key);
+// decimal integer becomes a 32-bit number, "0x" and sixteen digits a 64-bit one. With kKeep only
+// the names that the key lacks are written.
+HRESULT SavePropsToRegistry(const XMLNodePtr& node, Hive hive, std::u16string_view key,
+                            ExistingValues existing = ExistingValues::kReplace);
 
 }  // namespace verdiq

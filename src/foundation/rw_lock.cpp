@@ -52,7 +52,11 @@ ReadDepth* AddReadDepth(uint64_t lock) noexcept {
   ThreadSlot& slot = ReadDepthSlot();
   if (!slot.IsValid()) return nullptr;
   auto* entry = new (std::nothrow) ReadDepth{lock, 0, reinterpret_cast<ReadDepth*>(slot.Get())};
-  if (entry) slot.Set(reinterpret_cast<uintptr_t>(entry));
+  // The system may need memory of its own to store the first value of a thread.
+  if (entry && !slot.Set(reinterpret_cast<uintptr_t>(entry))) {
+    delete entry;
+    return nullptr;
+  }
   return entry;
 }
 
@@ -100,21 +104,37 @@ bool RWLock::LockShared(bool wait) noexcept {
     ++entry->depth;
     return true;
   }
-  // Without memory for its entry, a read cannot be told from a nested one later, so it passes
-  // waiting writers as an untracked read does rather than risk waiting for itself.
   ReadDepth* entry = AddReadDepth(id_);
-  if (!TakeFirstRead(wait, entry != nullptr)) {
-    if (entry) RemoveReadDepth(entry);
+  if (!entry) return TakeUntrackedRead(wait);
+  // A reader without an entry may be this thread, and then a waiting writer waits for it.
+  if (!TakeFirstRead(wait, untracked_reads_ == 0)) {
+    RemoveReadDepth(entry);
     return false;
   }
-  if (entry) entry->depth = 1;
+  entry->depth = 1;
   return true;
 }
 
+// Without memory for its entry, a read cannot be told from a nested one later, so it passes
+// waiting writers as an untracked read does, and so do all reads that follow until it is released.
+bool RWLock::TakeUntrackedRead(bool wait) noexcept {
+  ++untracked_reads_;
+  if (TakeFirstRead(wait, false)) return true;
+  --untracked_reads_;
+  return false;
+}
+
+// A read of a tracked lock that has no entry was taken untracked. Where the thread holds both
+// kinds, it does not matter which one a release ends.
 void RWLock::UnlockShared() noexcept {
-  if (ReadDepth* entry = TracksReaders() ? FindReadDepth(id_) : nullptr) {
-    if (--entry->depth > 0) return;
-    RemoveReadDepth(entry);
+  if (TracksReaders()) {
+    if (ReadDepth* entry = FindReadDepth(id_)) {
+      if (--entry->depth > 0) return;
+      RemoveReadDepth(entry);
+    } else {
+      // Never below 0, also for a release after the thread's slot went with the module.
+      AtomicAddIfAtLeast(untracked_reads_, 1, -1);
+    }
   }
   AtomicAddIfAtLeast(readers_, 1, -1);
 }

@@ -33,12 +33,17 @@ class RWLock {
   bool TracksReaders() const noexcept { return id_ != kUntracked; }
   bool EnterGate(bool wait) noexcept;
   bool TakeFirstRead(bool wait, bool queue_behind_writers) noexcept;
+  bool TakeUntrackedRead(bool wait) noexcept;
 
   static constexpr uint64_t kUntracked = 0;
 
   CritSection gate_;  // Held by a writer throughout; readers pass it only to wait for one.
   std::atomic<int32_t> readers_ = 0;  // Below zero: the depth of the writer's hold.
   std::atomic<int32_t> writers_ = 0;  // Inside the gate, waiting or holding.
+  // Reads of a tracked lock that found no memory for their entry. While there are any, no reader
+  // queues behind a waiting writer: it cannot be told whether the reader is one of those, which
+  // the writer waits for.
+  std::atomic<int32_t> untracked_reads_ = 0;
   // Names the lock in the readers' tables. No two locks of the process share it, so a lock made
   // where another one was destroyed finds none of the old one's entries.
   const uint64_t id_;

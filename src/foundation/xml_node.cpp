@@ -259,6 +259,32 @@ void XMLNodeImpl::Clear() {
   RemoveChildren();
 }
 
+XMLNodePtr XMLNodeImpl::CreateDraft() const {
+  XMLNodePtr draft = CreateXmlNode(Name());
+  draft->depth_ = depth_;
+  return draft;
+}
+
+// The draft is nobody else's, so only this node's own locks keep others out. The name goes first:
+// it is the one step that may fail.
+void XMLNodeImpl::TakeContentOf(XMLNodeImpl& draft) {
+  SetName(draft.Name());
+  {
+    const ExclusiveGuard guard(attribute_lock_);
+    std::swap(attributes_, draft.attributes_);
+  }
+  const ExclusiveGuard guard(children_lock_);
+  std::swap(children_, draft.children_);
+  for (const auto& entry : draft.children_) {
+    if (entry.value.element) entry.value.element->ForgetParent();
+  }
+  for (const auto& entry : children_) {
+    if (!entry.value.element) continue;
+    const ExclusiveGuard child_guard(entry.value.element->children_lock_);
+    entry.value.element->parent_ = weak_from_this();
+  }
+}
+
 void XMLNodeImpl::CopyAttributesTo(XMLNodeImpl& target) const {
   for (const Attribute& attribute : Attributes()) {
     target.SetAttribute(attribute.name, PropValue(attribute.value.GetText()));

@@ -88,6 +88,12 @@ class XMLNodeImpl : public std::enable_shared_from_this<XMLNodeImpl> {
   // Removes attributes and children.
   void Clear();
 
+  // A node without a parent that lies as deep as this one: content made there may move here.
+  XMLNodePtr CreateDraft() const;
+  // Takes the name, attributes and children of `draft` in place of this node's own, and leaves
+  // `draft` with those of this node.
+  void TakeContentOf(XMLNodeImpl& draft);
+
   // Copies of the attributes as text, replacing those of the same name.
   void CopyAttributesTo(XMLNodeImpl& target) const;
   // A deep copy of name, attributes and children, without a parent.

@@ -45,12 +45,8 @@ bool HasOutsideQuotes(std::u16string_view text, char16_t wanted) {
   return FindOutsideQuotes(text, wanted) != std::u16string_view::npos;
 }
 
-}  // namespace
-
-HRESULT ParseXmlElement(const XMLNodePtr& node, std::u16string_view text) {
-  node->RemoveChildren();
-  node->RemoveAttributes();
-
+// Reads the text's first element into an empty node.
+HRESULT ReadElement(const XMLNodePtr& node, std::u16string_view text) {
   XmlTag root = ScanXmlTag(text);
   while (root.kind == XmlTagKind::kClosing) root = ScanXmlTag(text);
   if (root.name.empty()) return E_INVALIDARG;
@@ -63,6 +59,17 @@ HRESULT ParseXmlElement(const XMLNodePtr& node, std::u16string_view text) {
   ParsePropsList(node, root.body);
   if (root.kind == XmlTagKind::kEmpty) return S_OK;
   return ReadContent({node, std::move(root.name)}, text);
+}
+
+}  // namespace
+
+// A text that is refused, or memory that runs out, must leave the node as it was, so the element
+// is read into a draft first.
+HRESULT ParseXmlElement(const XMLNodePtr& node, std::u16string_view text) {
+  const XMLNodePtr draft = node->CreateDraft();
+  RETURN_IF_FAILED(ReadElement(draft, text));
+  node->TakeContentOf(*draft);
+  return S_OK;
 }
 
 HRESULT XmlLoadText(const XMLNodePtr& node, std::u16string_view path, uint64_t limit) {

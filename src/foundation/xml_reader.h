@@ -13,7 +13,8 @@
 namespace verdiq {
 
 // Replaces the node's name, attributes and children with those of the text's first element.
-// E_INVALIDARG when there is none, or when elements nest deeper than kMaxNodeDepth.
+// E_INVALIDARG when there is none, or when elements nest deeper than kMaxNodeDepth; a text that is
+// refused leaves the node as it was.
 HRESULT ParseXmlElement(const XMLNodePtr& node, std::u16string_view text);
 
 // The same for a document file in any encoding that DecodeDocumentBytes knows. kFileTooLarge, and

@@ -29,9 +29,13 @@ struct RegistryValue {
 // The values of a key. kFileNotFound when there is no such key.
 HRESULT ReadRegistryKey(Hive hive, std::u16string_view path, std::vector<RegistryValue>* values);
 
-// Creates the key if need be and sets these values; its others stay.
-HRESULT WriteRegistryKey(Hive hive, std::u16string_view path,
-                         std::span<const RegistryValue> values);
+// What a write does where the key has a value of the same name already, of any type.
+enum class ExistingValues { kReplace, kKeep };
+
+// Creates the key if need be and sets these values; its others stay. With kKeep only the names
+// that the key lacks are added, so that no value that someone else stores meanwhile is replaced.
+HRESULT WriteRegistryKey(Hive hive, std::u16string_view path, std::span<const RegistryValue> values,
+                         ExistingValues existing = ExistingValues::kReplace);
 
 // Removes the key and all below it. S_FALSE when there is no such key.
 HRESULT DeleteRegistryKey(Hive hive, std::u16string_view path);

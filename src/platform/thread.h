@@ -59,7 +59,8 @@ inline void RunThreadBody(const std::function<void()>& body) noexcept {
 // reason that platform/condition.h gives.
 void SleepMilliseconds(uint32_t ms) noexcept;
 
-// One number for each thread. When the system has no slot left, it is invalid and always reads 0.
+// One number for each thread. When the system has no slot left, it is invalid and always reads 0;
+// so it is once it is destroyed, for code that runs later while the module is unloaded.
 class ThreadSlot {
  public:
   ThreadSlot() noexcept;
@@ -69,7 +70,8 @@ class ThreadSlot {
 
   bool IsValid() const noexcept { return index_ != kNone; }
   uintptr_t Get() const noexcept;
-  void Set(uintptr_t value) noexcept;
+  // False when the slot is invalid, or when the system has no memory to store the value.
+  bool Set(uintptr_t value) noexcept;
 
  private:
   static constexpr uint32_t kNone = 0xFFFFFFFF;

@@ -69,8 +69,10 @@ CCoVerdiq::CCoVerdiq()
 HRESULT CCoVerdiq::FinalConstruct() {
   RETURN_IF_FAILED(AggregateFreeThreadedMarshaler());
   LoadPropsFromRegistry(props(), Hive::kCurrentUser, kSettingsKey);
+  // Only the defaults that the key lacks are added. The values it holds stay as they were stored,
+  // in their own types, and one that is changed meanwhile keeps its change.
   // Neither may fail the creation: settings can be read-only, and a frame tries the thread again.
-  SavePropsToRegistry(props(), Hive::kCurrentUser, kSettingsKey);
+  SavePropsToRegistry(props(), Hive::kCurrentUser, kSettingsKey, ExistingValues::kKeep);
   output_thread_.Start();
   return S_OK;
 }

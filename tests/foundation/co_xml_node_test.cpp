@@ -153,6 +153,33 @@ TEST(CoXMLNode, AddsNoNodeBelowTheDeepestLevel) {
   }
 }
 
+TEST(CoXMLNode, TakesXmlWholeOrNotAtAll) {
+  const ComPtr<IQNode> root = Node(u"<r><a k=1><old/></a></r>");
+  const ComPtr<IQNode> a = Child(root, u"a");
+  const ComPtr<IQNode> old = Child(a, u"old");
+  const auto nested = [](size_t levels) {
+    std::u16string xml;
+    while (levels-- > 0) xml += u"<n>";
+    return xml;
+  };
+  // The node lies one level below the root, so this reaches one level too deep.
+  for (const std::u16string& text :
+       {std::u16string(u"text"), std::u16string(u"</a><"), u"<b x=1>" + nested(kMaxNodeDepth)}) {
+    EXPECT_RESULT(a->NodeXmlSet(Bstr(text), true), E_INVALIDARG);
+    EXPECT_EQ(Xml(root), u"<r><a k='1'><old/></a></r>");
+  }
+  ComPtr<IQNode> parent;
+  EXPECT_OK(old->NodeParentGet(parent.Put()));
+
+  EXPECT_OK(a->NodeXmlSet(Bstr(u"<b j=2><new/></b>"), true));
+  EXPECT_EQ(Xml(root), u"<r><b j='2'><new/></b></r>");
+  EXPECT_OK(Child(root, u"b::new")->NodeParentGet(parent.Put()));
+  EXPECT_EQ(parent, a);
+  EXPECT_RESULT(old->NodeParentGet(parent.Put()), S_FALSE);
+  EXPECT_OK(a->NodeXmlSet(Bstr(nested(kMaxNodeDepth)), false));
+  EXPECT_EQ(Xml(root).substr(0, 12), u"<r><b><n><n>");
+}
+
 TEST(CoXMLNode, AChildThatOutlivesItsPlaceHasNoParent) {
   ComPtr<IQNode> root = Node(u"<r><removed/><cleared><x/></cleared><orphan/></r>");
   const ComPtr<IQNode> children[] = {Child(root, u"removed"), Child(root, u"cleared::x"),

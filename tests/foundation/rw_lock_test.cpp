@@ -3,13 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
+namespace {
+
+// Of this thread's allocations by `new (std::nothrow)`, this many fail from the next one on.
+thread_local int failing_allocations = 0;
+
+}  // namespace
+
+// All four, so that a sanitizer sees each block freed as it was allocated.
+void* operator new(size_t size) {
+  void* block = std::malloc(size);
+  return block ? block : throw std::bad_alloc();
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  if (failing_allocations > 0) {
+    --failing_allocations;
+    return nullptr;
+  }
+  return std::malloc(size);
+}
+[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void* block, size_t) noexcept { std::free(block); }
+
 namespace verdiq {
 namespace {
+
+using namespace std::chrono_literals;
 
 bool AnotherThreadCanRead(RWLock& lock) {
   return std::async(std::launch::async,
@@ -77,6 +103,52 @@ TEST(RWLock, TrackedReadersQueueBehindAWaitingWriterButNestedReadsPass) {
   lock.UnlockShared();
   lock.UnlockShared();
   writer.join();
+}
+
+// Once the writer waits, a first read by another thread queues behind it.
+bool AFirstReadQueuesBehindAWaitingWriter(RWLock& lock) {
+  lock.LockShared();
+  std::thread writer([&] { const ExclusiveGuard write(lock); });
+  bool queued = false;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!queued && std::chrono::steady_clock::now() < deadline) {
+    queued = !AnotherThreadCanRead(lock);
+  }
+  lock.UnlockShared();
+  writer.join();
+  return queued;
+}
+
+TEST(RWLock, AReadWithoutMemoryForItsEntryIsTakenAgainPastAWaitingWriter) {
+  struct Scene {
+    RWLock lock{RWLock::Readers::kTracked};
+    bool untracked = false;
+    std::promise<void> read_again;
+  };
+  // Shared with the threads, which would be left waiting for each other should the test fail.
+  const auto scene = std::make_shared<Scene>();
+  std::future<void> read_again = scene->read_again.get_future();
+  std::thread reader([scene] {
+    failing_allocations = 1;
+    scene->lock.LockShared();
+    scene->untracked = failing_allocations == 0;
+    std::thread writer([scene] { const ExclusiveGuard write(scene->lock); });
+    // Time for the writer to begin its wait for the read above.
+    std::this_thread::sleep_for(50ms);
+    scene->lock.LockShared();
+    scene->read_again.set_value();
+    scene->lock.UnlockShared();
+    scene->lock.UnlockShared();
+    writer.join();
+  });
+  if (read_again.wait_for(10s) != std::future_status::ready) {
+    reader.detach();
+    FAIL() << "the second read waits for the writer, which waits for the first";
+  }
+  reader.join();
+  EXPECT_TRUE(scene->untracked);
+  // With both reads released, readers queue behind writers again.
+  EXPECT_TRUE(AFirstReadQueuesBehindAWaitingWriter(scene->lock));
 }
 
 TEST(RWLock, EachOfThousandsOfTrackedLocksKeepsItsOwnReadersApart) {

@@ -1,5 +1,7 @@
 // A frame's way through the built module.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <numeric>
 #include <span>
@@ -9,10 +11,29 @@
 
 #include "platform/event.h"
 #include "platform/registry.h"
+#include "platform/unicode.h"
 #include "server/test_host.h"
 #include "support/stub_frame.h"
 
 namespace verdiq {
+
+void PrintTo(const RegistryValue& value, std::ostream* out) {
+  *out << Utf16ToUtf8(value.name) << '=';
+  std::visit(
+      [&](const auto& data) {
+        if constexpr (std::is_same_v<decltype(data), const std::u16string&>) {
+          *out << "text:" << Utf16ToUtf8(data);
+        } else if constexpr (std::is_same_v<decltype(data), const uint32_t&>) {
+          *out << "dword:" << data;
+        } else if constexpr (std::is_same_v<decltype(data), const uint64_t&>) {
+          *out << "qword:" << data;
+        } else {
+          *out << "unread";
+        }
+      },
+      value.data);
+}
+
 namespace {
 
 // A red subject in the top left quarter of a green screen.
@@ -311,6 +332,8 @@ TEST_F(KeyerTest, ProcessAlwaysGivesAFrame) {
 
 constexpr std::u16string_view kSettingsKey = u"Software\\Vantrel\\Tesmora\\Verdiq";
 
+using RegistryValues = std::vector<RegistryValue>;
+
 // Stores `values` as the only settings, and reads "detect.blocks" from a keyer made after that.
 // The keyer has written its settings back when this returns.
 std::u16string BlocksOfAKeyerAfterStoring(std::span<const RegistryValue> values) {
@@ -331,6 +354,60 @@ TEST_F(KeyerTest, StoredSettingsWinAndTheOthersAreWrittenBack) {
   uint32_t threads = 0;
   EXPECT_OK(RegQueryDword(Hive::kCurrentUser, kSettingsKey, u"process.threads", &threads));
   EXPECT_EQ(threads, 2u);
+  DeleteRegistryKey(Hive::kCurrentUser, kSettingsKey);
+}
+
+RegistryValues SortedByName(RegistryValues values) {
+  std::ranges::sort(values, {}, &RegistryValue::name);
+  return values;
+}
+
+TEST_F(KeyerTest, StoredSettingsKeepTheirTypesAndOnlyMissingDefaultsAreAdded) {
+  const RegistryValues stored = {
+      {u"big", UINT64_MAX},       {u"five", uint64_t{5}},         {u"wide", uint64_t{1} << 32},
+      {u"twelve", u"12"},         {u"huge", uint64_t{1} << 63},   {u"detect.key_diff", uint64_t{1}},
+      {u"process.threads", u"3"}, {u"detect.blocks", UINT32_MAX}, {u"Background", u"red"}};
+  DeleteRegistryKey(Hive::kCurrentUser, kSettingsKey);
+  ASSERT_OK(WriteRegistryKey(Hive::kCurrentUser, kSettingsKey, stored));
+  { const TestKeyer keyer; }
+  RegistryValues expected = stored;
+  expected.insert(expected.end(), {{u"detect.threshold", uint32_t{16}},
+                                   {u"detect.max_keys", uint32_t{1}},
+                                   {u"output.thread", u"true"},
+                                   {u"keying.borders", u""}});
+  RegistryValues values;
+  ASSERT_OK(ReadRegistryKey(Hive::kCurrentUser, kSettingsKey, &values));
+  EXPECT_EQ(SortedByName(values), SortedByName(expected));
+  DeleteRegistryKey(Hive::kCurrentUser, kSettingsKey);
+}
+
+TEST_F(KeyerTest, ASettingChangedWhileKeyersAreMadeKeepsItsChange) {
+  constexpr uint32_t kEdits = 200;
+  constexpr int kMakers = 4;
+  DeleteRegistryKey(Hive::kCurrentUser, kSettingsKey);
+  { const TestKeyer first; }
+  std::atomic<bool> done = false;
+  std::vector<std::thread> makers;
+  for (int maker = 0; maker < kMakers; ++maker) {
+    makers.emplace_back([&] {
+      while (!done) BuiltModule::Shared().Create<IQProps>(CLSID_Verdiq);
+    });
+  }
+  uint32_t reverted = 0;
+  for (uint32_t edit = 1; edit <= kEdits; ++edit) {
+    const RegistryValue value[] = {{u"process.threads", edit}};
+    EXPECT_OK(WriteRegistryKey(Hive::kCurrentUser, kSettingsKey, value));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    uint32_t threads = 0;
+    EXPECT_OK(RegQueryDword(Hive::kCurrentUser, kSettingsKey, u"process.threads", &threads));
+    reverted += threads != edit;
+  }
+  done = true;
+  for (std::thread& maker : makers) maker.join();
+  uint32_t threads = 0;
+  EXPECT_OK(RegQueryDword(Hive::kCurrentUser, kSettingsKey, u"process.threads", &threads));
+  EXPECT_EQ(threads, kEdits);
+  EXPECT_EQ(reverted, 0u);
   DeleteRegistryKey(Hive::kCurrentUser, kSettingsKey);
 }
 

@@ -187,6 +187,31 @@ TEST_F(ObjectProps, AChildIndexIsPlainDecimalDigits) {
   EXPECT_EQ(Get(u"n::key(1)::v"), u"b");
 }
 
+// Of each class: a settings text that is not taken must not cost the settings that were there.
+TEST(WholeTreeProps, ARefusedTextChangesNothing) {
+  const auto nested = [](size_t depth) {
+    std::u16string xml = u"<a b=1>";
+    for (size_t level = 1; level < depth; ++level) xml += u"<a>";
+    return xml;
+  };
+  const std::u16string refused[] = {u"x=<",        u"a=1 b=<",     u"b=2 <x", u"a=1 <!-- c --> b=2",
+                                    nested(5'000), nested(100'000)};
+  for (const GUID& clsid : {CLSID_QKey, CLSID_Verdiq}) {
+    const auto props = BuiltModule::Shared().Create<IQProps>(clsid);
+    ASSERT_OK(props->PropsSet(Bstr(u""), Bstr(u"detect.blocks=32 background=red")));
+    Bstr before;
+    ASSERT_OK(props->PropsGet(Bstr(u""), before.Put()));
+    ASSERT_NE(before.View().find(u"background='red'"), std::u16string_view::npos);
+    for (const std::u16string& text : refused) {
+      SCOPED_TRACE(testing::PrintToString(text.substr(0, 20)));
+      EXPECT_RESULT(props->PropsSet(Bstr(u""), Bstr(text)), E_INVALIDARG);
+      Bstr after;
+      ASSERT_OK(props->PropsGet(Bstr(u""), after.Put()));
+      EXPECT_EQ(after.View(), before.View());
+    }
+  }
+}
+
 TEST_F(ObjectProps, RefusesMissingArguments) {
   int32_t count = 0;
   EXPECT_RESULT(props_->PropsSet(nullptr, nullptr), E_INVALIDARG);

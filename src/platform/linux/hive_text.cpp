@@ -13,6 +13,7 @@ constexpr std::string_view kText = "=text:";
 constexpr std::string_view kDword = "=dword:";
 constexpr std::string_view kQword = "=qword:";
 constexpr size_t kEscapeDigits = 4;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 template <class Number>
 std::optional<Number> ParseNumber(std::string_view text, int base = 10) {
@@ -159,6 +160,8 @@ void AppendLines(const std::vector<std::string>& lines, std::string& out) {
 
 HiveContents ParseHive(std::string_view text) {
   HiveContents hive;
+  hive.byte_order_mark = text.starts_with(kByteOrderMark);
+  if (hive.byte_order_mark) text.remove_prefix(kByteOrderMark.size());
   HiveKey* key = nullptr;
   while (!text.empty()) {
     const std::string_view line = TakeLine(text);
@@ -177,7 +180,7 @@ HiveContents ParseHive(std::string_view text) {
 }
 
 std::string FormatHive(const HiveContents& hive) {
-  std::string text;
+  std::string text(hive.byte_order_mark ? kByteOrderMark : "");
   AppendLines(hive.unread_lines, text);
   for (const auto& [folded_path, key] : hive.keys) {
     if (key.path_line.empty()) {

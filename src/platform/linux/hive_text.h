@@ -36,6 +36,8 @@ struct HiveKey {
 using HiveKeys = std::map<std::u16string, HiveKey>;
 
 struct HiveContents {
+  // Some editors begin a UTF-8 file with the mark of its byte order. It is kept.
+  bool byte_order_mark = false;
   std::vector<std::string> unread_lines;  // Those above the first key.
   HiveKeys keys;
 

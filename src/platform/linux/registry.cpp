@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -108,14 +109,24 @@ HRESULT EditHive(Hive hive, const auto& edit) {
   return WriteWholeFile(HiveFile(folder, hive), {BytesOf(text)});
 }
 
-// A value set by name takes the place of one of a type that is not read.
-void SetValues(std::span<const RegistryValue> values, HiveKey& key) {
+bool HasUnreadValue(const HiveKey& key, const std::u16string& folded_name) {
+  return std::ranges::any_of(key.unread_lines, [&](const std::string& line) {
+    return FoldCase(ValueNameOfLine(line)) == folded_name;
+  });
+}
+
+// A value set by name takes the place of one of a type that is not read, unless existing values
+// are kept.
+void SetValues(std::span<const RegistryValue> values, ExistingValues existing, HiveKey& key) {
   std::vector<RegistryValue>& stored = key.values;
   std::unordered_map<std::u16string, size_t> index;
   for (size_t i = 0; i < stored.size(); ++i) index[FoldCase(stored[i].name)] = i;
   for (const RegistryValue& value : values) {
     if (std::holds_alternative<std::monostate>(value.data)) continue;
     const auto [entry, is_new] = index.try_emplace(FoldCase(value.name), stored.size());
+    if (existing == ExistingValues::kKeep && (!is_new || HasUnreadValue(key, entry->first))) {
+      continue;
+    }
     if (is_new) stored.push_back({value.name, {}});
     stored[entry->second].data = value.data;
     const std::u16string& folded_name = entry->first;
@@ -142,11 +153,11 @@ HRESULT ReadRegistryKey(Hive hive, std::u16string_view path, std::vector<Registr
   return next != keys.end() && next->first.starts_with(below) ? S_OK : kFileNotFound;
 }
 
-HRESULT WriteRegistryKey(Hive hive, std::u16string_view path,
-                         std::span<const RegistryValue> values) {
+HRESULT WriteRegistryKey(Hive hive, std::u16string_view path, std::span<const RegistryValue> values,
+                         ExistingValues existing) {
   RETURN_IF_FAILED(EditHive(hive, [&](HiveKeys& keys) {
     const auto key = keys.try_emplace(FoldCase(path), HiveKey{.path = std::u16string(path)}).first;
-    SetValues(values, key->second);
+    SetValues(values, existing, key->second);
   }));
   return S_OK;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace verdiq {
 
@@ -54,16 +55,17 @@ ThreadSlot::ThreadSlot() noexcept {
   if (pthread_key_t key{}; pthread_key_create(&key, nullptr) == 0) index_ = key;
 }
 
+// The system gives the number of a deleted key to the next one made, perhaps by another library.
 ThreadSlot::~ThreadSlot() {
-  if (IsValid()) pthread_key_delete(index_);
+  if (IsValid()) pthread_key_delete(std::exchange(index_, kNone));
 }
 
 uintptr_t ThreadSlot::Get() const noexcept {
   return IsValid() ? reinterpret_cast<uintptr_t>(pthread_getspecific(index_)) : 0;
 }
 
-void ThreadSlot::Set(uintptr_t value) noexcept {
-  if (IsValid()) pthread_setspecific(index_, reinterpret_cast<void*>(value));
+bool ThreadSlot::Set(uintptr_t value) noexcept {
+  return IsValid() && pthread_setspecific(index_, reinterpret_cast<void*>(value)) == 0;
 }
 
 }  // namespace verdiq

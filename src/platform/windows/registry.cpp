@@ -64,6 +64,12 @@ HRESULT WriteValue(HKEY key, const RegistryValue& value) {
   return S_OK;
 }
 
+// Of any type. A value that cannot be asked about counts as there, so that it is left alone.
+bool HasValue(HKEY key, std::u16string_view name) {
+  return RegQueryValueExW(key, ToWide(name).c_str(), nullptr, nullptr, nullptr, nullptr) !=
+         ERROR_FILE_NOT_FOUND;
+}
+
 }  // namespace
 
 HRESULT ReadRegistryKey(Hive hive, std::u16string_view path, std::vector<RegistryValue>* values) {
@@ -85,13 +91,18 @@ HRESULT ReadRegistryKey(Hive hive, std::u16string_view path, std::vector<Registr
   }
 }
 
-HRESULT WriteRegistryKey(Hive hive, std::u16string_view path,
-                         std::span<const RegistryValue> values) {
+HRESULT WriteRegistryKey(Hive hive, std::u16string_view path, std::span<const RegistryValue> values,
+                         ExistingValues existing) {
   HKEY opened = nullptr;
   RETURN_IF_FAILED(ResultOf(RegCreateKeyExW(RootOf(hive), ToWide(path).c_str(), 0, nullptr, 0,
                                             KEY_READ | KEY_WRITE, nullptr, &opened, nullptr)));
   const OpenKey key(opened);
-  for (const RegistryValue& value : values) RETURN_IF_FAILED(WriteValue(key.get(), value));
+  for (const RegistryValue& value : values) {
+    // The system cannot add a value only where it is missing: between the two calls another
+    // writer may store the name, and then loses it.
+    if (existing == ExistingValues::kKeep && HasValue(key.get(), value.name)) continue;
+    RETURN_IF_FAILED(WriteValue(key.get(), value));
+  }
   return S_OK;
 }
 

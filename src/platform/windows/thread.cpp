@@ -2,6 +2,8 @@
 
 #include <process.h>
 
+#include <utility>
+
 #include "platform/handle_holder.h"
 
 namespace verdiq {
@@ -87,16 +89,17 @@ ThreadSlot::ThreadSlot() noexcept : index_(TlsAlloc()) {
   static_assert(kNone == TLS_OUT_OF_INDEXES);
 }
 
+// The system gives a freed index to the next slot made, perhaps by another module.
 ThreadSlot::~ThreadSlot() {
-  if (IsValid()) TlsFree(index_);
+  if (IsValid()) TlsFree(std::exchange(index_, kNone));
 }
 
 uintptr_t ThreadSlot::Get() const noexcept {
   return IsValid() ? reinterpret_cast<uintptr_t>(TlsGetValue(index_)) : 0;
 }
 
-void ThreadSlot::Set(uintptr_t value) noexcept {
-  if (IsValid()) TlsSetValue(index_, reinterpret_cast<void*>(value));
+bool ThreadSlot::Set(uintptr_t value) noexcept {
+  return IsValid() && TlsSetValue(index_, reinterpret_cast<void*>(value)) != FALSE;
 }
 
 }  // namespace verdiq

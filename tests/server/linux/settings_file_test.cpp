@@ -69,7 +69,7 @@ TEST_F(SettingsFile, GivesBackTheBytesOfEachLineAndWritesCharactersAsTheyAre) {
       "label=text:\xC3\xA9t\xC3\xA9", "count=dword:0048",  "old=text:%00E9t%00E9"};
   std::string file = "[Software\\Vantrel\\Tesmora\\Verdiq]\n";
   for (const std::string_view line : kept) file.append(line).append("\n");
-  // The keyer stores these as numbers, under the names that they had.
+  // Numbers written as text stay text.
   file += "caf\xE9=text:5\n\xC3\xA9t\xC3\xA9=text:1\n";
   WriteFileText(File(), file);
   for (int keyer = 0; keyer < 2; ++keyer) {
@@ -84,8 +84,49 @@ TEST_F(SettingsFile, GivesBackTheBytesOfEachLineAndWritesCharactersAsTheyAre) {
   for (const std::string_view line : kept) {
     EXPECT_EQ(Occurrences(text, "\n" + std::string(line) + "\n"), 1u) << line;
   }
-  EXPECT_EQ(Occurrences(text, "\ncaf\xE9=dword:5\n"), 1u) << text;
-  EXPECT_EQ(Occurrences(text, "\n\xC3\xA9t\xC3\xA9=dword:1\n"), 1u) << text;
+  EXPECT_EQ(Occurrences(text, "\ncaf\xE9=text:5\n"), 1u) << text;
+  EXPECT_EQ(Occurrences(text, "\n\xC3\xA9t\xC3\xA9=text:1\n"), 1u) << text;
+}
+
+std::u16string KeyerProp(std::u16string_view name) {
+  Bstr value;
+  EXPECT_OK(BuiltModule::Shared().Create<IQProps>(CLSID_Verdiq)->PropsGet(Bstr(name), value.Put()));
+  return std::u16string(value.View());
+}
+
+TEST_F(SettingsFile, TheKeyerAddsTheMissingDefaultsAndLeavesEveryLineThatItReads) {
+  const std::string_view stored[] = {"version=text:5",
+                                     "big=qword:7",
+                                     "max=qword:18446744073709551615",
+                                     "half=qword:9223372036854775808",
+                                     "small=dword:4294967295",
+                                     "zero=qword:0",
+                                     "detect.blocks=text:32",
+                                     "detect.key_diff=qword:1",
+                                     "process.threads=qword:3",
+                                     "background=text:red",
+                                     "Output.Thread=dword:0"};
+  std::string file = "[Software\\Vantrel\\Tesmora\\Verdiq]\n";
+  for (const std::string_view line : stored) file.append(line).append("\n");
+  WriteFileText(File(), file);
+  EXPECT_EQ(KeyerProp(u"detect.blocks"), u"32");
+  EXPECT_EQ(KeyerProp(u"process.threads"), u"3");
+  const std::string with_defaults =
+      file + "detect.threshold=dword:16\ndetect.max_keys=dword:1\nkeying.borders=text:\n\n";
+  EXPECT_EQ(ReadFileText(File()), with_defaults);
+}
+
+TEST_F(SettingsFile, AFileThatBeginsWithAByteOrderMarkIsReadAndKeepsIt) {
+  const std::string_view start =
+      "\xEF\xBB\xBF[Software\\Vantrel\\Tesmora\\Verdiq]\n"
+      "detect.blocks=dword:20\n";
+  WriteFileText(File(), start);
+  EXPECT_EQ(KeyerProp(u"detect.blocks"), u"20");
+  const std::string text = ReadFileText(File());
+  EXPECT_TRUE(text.starts_with(start)) << text;
+  EXPECT_EQ(Occurrences(text, "[Software\\Vantrel\\Tesmora\\Verdiq]"), 1u) << text;
+  EXPECT_EQ(Occurrences(text, "process.threads=dword:2\n"), 1u) << text;
+  EXPECT_EQ(Occurrences(text, "\xEF\xBB\xBF"), 1u);
 }
 
 }  // namespace
