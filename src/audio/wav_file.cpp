@@ -178,9 +178,10 @@ HRESULT WavFileAppend(std::u16string_view path, ConstAudioView audio) {
 
   WavContents contents;
   RETURN_IF_FAILED(WavHeaderRead(file, &contents));
-  if (!contents.layout || !WavPropsEqual(contents.layout->props, audio.props)) {
-    return Replace(file, path, audio);
-  }
+  // An empty file holds nothing to lose.
+  if (contents.file_size == 0) return Replace(file, path, audio);
+  if (!contents.layout) return kInvalidData;
+  if (!WavPropsEqual(contents.layout->props, audio.props)) return Replace(file, path, audio);
   AppendPlan plan;
   RETURN_IF_FAILED(PlanAppend(file, contents, &plan));
   return Extend(file, contents, plan, WholeSamples(audio));

@@ -16,10 +16,10 @@ namespace verdiq {
 HRESULT WavFileWrite(std::u16string_view path, ConstAudioView audio);
 
 // Adds to a WAV file of the same format after its samples, which keeps the chunks that follow them,
-// and replaces a file of any other format. A file of the same format is never cut: kInvalidData,
-// and the file as it was, when what follows its samples is not whole chunks or is more than can be
-// moved safely. kFileTooLarge when a RIFF file would outgrow the 4 GiB that its header can count; an
-// RF64 file has no such bound.
+// and replaces a WAV file of another format, or an empty file. No other file is cut: kInvalidData,
+// and the file as it was, for one that is not WAV audio that WavReader reads, or whose samples are
+// followed by what is not whole chunks or is more than can be moved safely. kFileTooLarge when a
+// RIFF file would outgrow the 4 GiB that its header can count; an RF64 file has no such bound.
 HRESULT WavFileAppend(std::u16string_view path, ConstAudioView audio);
 
 class WavReader {

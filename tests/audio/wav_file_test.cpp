@@ -69,11 +69,27 @@ TEST_F(WavFileTest, AppendStartsAnewOnlyInAnotherFormat) {
   ASSERT_OK(Append(AudioProps(2)));
   EXPECT_EQ(ReadFileText(path_), fresh);
   for (const std::string& old :
-       {""s, "no audio at all"s, Wave(Format(1, 1, 16) + data_), Wave(Format(1, 2, 24) + data_),
+       {""s, Wave(Format(1, 1, 16) + data_), Wave(Format(1, 2, 24) + data_),
         Wave(Format(1, 2, 16) + "data"s + U32(0))}) {
     WriteFileText(path_, old);
     ASSERT_OK(Append(AudioProps(2)));
     EXPECT_EQ(ReadFileText(path_), fresh);
+  }
+}
+
+TEST_F(WavFileTest, AppendLeavesWhatItDoesNotReadAsAWavFile) {
+  const std::string format = Format(1, 2, 16);
+  for (const std::string& old : {
+           "no audio at all"s,
+           Wave(Format(2, 2, 16) + data_),
+           Wave(format),
+           Wave(format + Chunk("LIST", "info")),
+           Chunk("RIFF", "AVI " + format + data_),
+           Chunk("RF64", "WAVE" + format + data_),
+       }) {
+    WriteFileText(path_, old);
+    EXPECT_RESULT(Append(AudioProps(2)), kInvalidData);
+    EXPECT_EQ(ReadFileText(path_), old);
   }
 }
 

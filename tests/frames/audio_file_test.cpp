@@ -86,9 +86,11 @@ TEST_F(AudioFile, AppendKeepsTheRecordingOfAnotherWriter) {
 
 TEST_F(AudioFile, AppendRefusesAFileThatItCannotKeepWhole) {
   const TestFrame frame = Make(AudioProps(1), {1});
+  const std::string adpcm = WaveFile(1, 4, "ab").replace(20, 1, "\2");
   for (const std::string& old_file :
        {WaveFile(1, 16, "abcd", "xyz"), WaveFile(1, 16, "abcd", "LIST"s + U32(9) + "short"),
-        WaveFile(1, 16, "abcd", "LI\1T"s + U32(0)), WaveFile(1, 16, "abcdef").substr(0, 47)}) {
+        WaveFile(1, 16, "abcd", "LI\1T"s + U32(0)), WaveFile(1, 16, "abcdef").substr(0, 47),
+        "a text, not audio"s, adpcm, "RF64"s + WaveFile(1, 16, "abcd").substr(4)}) {
     WriteFileText(path_.View(), old_file);
     EXPECT_RESULT(frame->FrameAudioSaveToFile(path_, true), kInvalidData);
     EXPECT_EQ(ReadFileText(path_.View()), old_file);
