@@ -166,6 +166,13 @@ HRESULT MixAudio(ConstAudioView source, GainRamp source_gain, AudioView target,
   }
   QAudioBuffer2 addend;
   QAudioBuffer2 sum;
+  // A 16-bit target takes the source straight into its planar form: a 32-bit sample that went to
+  // 16 bits by way of a float would be rounded twice.
+  if (target_format == SampleFormat::kInt16) {
+    Q_AUD_PROPS addend_format = source.props;
+    addend_format.nBitsPerSample = target.props.nBitsPerSample;
+    RETURN_IF_FAILED(addend.SetFormat(addend_format, 0));
+  }
   RETURN_IF_FAILED(addend.Write(source));
   RETURN_IF_FAILED(sum.Write(target));
   const int mixed_channels = sum.MixFrom(addend, source_gain, target_gain);

@@ -98,17 +98,19 @@ TEST_F(AudioMix, ADeepTargetKeepsEveryBitOfWhatIsAddedAndWhatIsLeft) {
   }
 }
 
-TEST_F(AudioMix, ATwentyFourBitTargetGetsEachSumRoundedOnce) {
+TEST_F(AudioMix, ANarrowerTargetGetsEachSumRoundedOnce) {
   constexpr int kSamples = 4096;
   std::vector<int32_t> deep(kSamples);
   Floats floats(kSamples);
   std::vector<int32_t> target(kSamples);
+  Shorts shorts(kSamples);
   uint32_t seed = 1;
   const auto next = [&] { return static_cast<int32_t>(seed = seed * 1664525 + 1013904223); };
   for (int i = 0; i < kSamples; ++i) {
     deep[i] = next() / 2;
     floats[i] = static_cast<float>(next() / 2 * 0x1p-31);
     target[i] = next() / 1024;
+    shorts[i] = static_cast<int16_t>(next() / 262144);
   }
   const auto exact = [](const auto& samples, int i) -> long double {
     if constexpr (std::is_same_v<decltype(samples), const Floats&>) return samples[i];
@@ -144,6 +146,16 @@ TEST_F(AudioMix, ATwentyFourBitTargetGetsEachSumRoundedOnce) {
                    gain.symmetric));
     EXPECT_TRUE(AudioOf<Bytes>(from_float) == expect(floats)) << gain.db_end;
   }
+
+  // 32 bits go to 16 straight, and then add.
+  const TestFrame sixteen = Make(AudioProps(1), shorts);
+  ASSERT_OK(Gain(sixteen, Make(AudioProps(1, 32), deep)));
+  Shorts sums;
+  for (int i = 0; i < kSamples; ++i) {
+    const long double sum = shorts[i] + std::nearbyint(deep[i] * 0x1p-16L);
+    sums.push_back(static_cast<int16_t>(std::clamp(sum, -32768.0L, 32767.0L)));
+  }
+  EXPECT_TRUE(AudioOf(sixteen) == sums);
 }
 
 TEST_F(AudioMix, PositionsWalkThroughBothFrames) {
