@@ -47,10 +47,11 @@ double GainAt(GainRamp gain, size_t index) {
 }
 
 // A float holds 24 bits, so the channels would cost a 32-bit target the rest of its bits, even
-// where nothing is added. Such a target is mixed in doubles from its own samples, which keeps every
-// bit of a sample that the mix leaves as it was. Otherwise as QAudioBuffer2::MixFrom.
-HRESULT MixIntoInt32(ConstAudioView source, GainRamp source_gain, AudioView target,
-                     GainRamp target_gain) {
+// where nothing is added, and round the sums of a 24-bit one twice. Such a target is mixed in
+// doubles from its own samples, which keeps every bit of a sample that the mix leaves as it was and
+// rounds a sum once. Otherwise as QAudioBuffer2::MixFrom.
+HRESULT MixAtSamplePrecision(ConstAudioView source, GainRamp source_gain, AudioView target,
+                             GainRamp target_gain) {
   RETURN_IF_FAILED(CheckWritable(source.props));
   RETURN_IF_FAILED(CheckWritable(target.props));
   const size_t samples = std::min(source.Samples(), target.Samples());
@@ -58,7 +59,9 @@ HRESULT MixIntoInt32(ConstAudioView source, GainRamp source_gain, AudioView targ
   if (!source_gain.IsAboveZeroWithin(samples)) return S_OK;
 
   const SampleFormat source_format = SampleFormatOf(source.props.nBitsPerSample).value();
+  const SampleFormat target_format = SampleFormatOf(target.props.nBitsPerSample).value();
   const auto source_width = static_cast<size_t>(AudioBytesPerSample(source.props.nBitsPerSample));
+  const auto target_width = static_cast<size_t>(AudioBytesPerSample(target.props.nBitsPerSample));
   const size_t source_step = AudioSize(source.props, 1);
   const size_t target_step = AudioSize(target.props, 1);
   std::vector<double> addend(samples);
@@ -68,12 +71,12 @@ HRESULT MixIntoInt32(ConstAudioView source, GainRamp source_gain, AudioView targ
     const auto channel = static_cast<size_t>(index);
     ReadSamples(source_format, &source.bytes[channel * source_width], source_step,
                 std::span(addend));
-    uint8_t* const first = &target.bytes[channel * sizeof(int32_t)];
-    ReadSamples(SampleFormat::kInt32, first, target_step, std::span(sum));
+    uint8_t* const first = &target.bytes[channel * target_width];
+    ReadSamples(target_format, first, target_step, std::span(sum));
     for (size_t i = 0; i < samples; ++i) {
       sum[i] = sum[i] * GainAt(target_gain, i) + addend[i] * GainAt(source_gain, i);
     }
-    WriteSamples(std::span<const double>(sum), SampleFormat::kInt32, first, target_step);
+    WriteSamples(std::span<const double>(sum), target_format, first, target_step);
   }
   return S_OK;
 }
@@ -157,11 +160,19 @@ int QAudioBuffer2::MixFrom(const QAudioBuffer2& source, GainRamp source_gain,
 
 HRESULT MixAudio(ConstAudioView source, GainRamp source_gain, AudioView target,
                  GainRamp target_gain) {
-  if (SampleFormatOf(target.props.nBitsPerSample) == SampleFormat::kInt32) {
-    return MixIntoInt32(source, source_gain, target, target_gain);
+  const std::optional<SampleFormat> target_format = SampleFormatOf(target.props.nBitsPerSample);
+  if (target_format == SampleFormat::kInt24 || target_format == SampleFormat::kInt32) {
+    return MixAtSamplePrecision(source, source_gain, target, target_gain);
   }
   QAudioBuffer2 addend;
   QAudioBuffer2 sum;
+  // A 16-bit target takes the source straight into its planar form: a 32-bit sample that went to
+  // 16 bits by way of a float would be rounded twice.
+  if (target_format == SampleFormat::kInt16) {
+    Q_AUD_PROPS addend_format = source.props;
+    addend_format.nBitsPerSample = target.props.nBitsPerSample;
+    RETURN_IF_FAILED(addend.SetFormat(addend_format, 0));
+  }
   RETURN_IF_FAILED(addend.Write(source));
   RETURN_IF_FAILED(sum.Write(target));
   const int mixed_channels = sum.MixFrom(addend, source_gain, target_gain);

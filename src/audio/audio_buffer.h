@@ -48,8 +48,9 @@ class QAudioBuffer2 {
   std::vector<Resampler> resamplers_;  // one for each channel that the last write reached
 };
 
-// Mixes `source` into `target` in place; both have the same rate. A 32-bit target is mixed at the
-// precision of its samples, so that one to which nothing is added keeps every bit.
+// Mixes `source` into `target` in place; both have the same rate. A 24- or 32-bit target is mixed
+// at the precision of its samples, so that one to which nothing is added keeps every bit and a sum
+// is rounded once.
 HRESULT MixAudio(ConstAudioView source, GainRamp source_gain, AudioView target,
                  GainRamp target_gain);
 

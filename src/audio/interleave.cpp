@@ -74,12 +74,13 @@ void AudioJoinChannels(const QChannelsBuffer& channels, AudioView target) {
 
 void AudioJoinChannels(const QChannelsBuffer& channels, ConstAudioView source,
                        std::span<const int32_t> origins, AudioView target) {
-  // Every other format goes to its planar form and back unchanged.
-  const auto is_int32 = [](const Q_AUD_PROPS& props) {
-    return SampleFormatOf(props.nBitsPerSample) == SampleFormat::kInt32;
-  };
+  // Every other format goes to its planar form and back unchanged, or is rounded but once on the
+  // way to a narrower one.
+  const std::optional<SampleFormat> target_format = SampleFormatOf(target.props.nBitsPerSample);
   const bool may_keep =
-      channels.Form() == PlanarForm::kFloat && is_int32(source.props) && is_int32(target.props);
+      channels.Form() == PlanarForm::kFloat &&
+      SampleFormatOf(source.props.nBitsPerSample) == SampleFormat::kInt32 &&
+      (target_format == SampleFormat::kInt32 || target_format == SampleFormat::kInt24);
   const size_t samples = std::min(channels.SampleCount(), target.Samples());
   for (int index = 0; index < channels.ChannelCount(); ++index) {
     const auto slot = static_cast<size_t>(index);
@@ -89,10 +90,11 @@ void AudioJoinChannels(const QChannelsBuffer& channels, ConstAudioView source,
       AudioJoinChannel(channels, index, target);
       continue;
     }
-    WriteInt32SamplesKeeping(
-        channels.Channel<float>(index).first(samples),
-        &source.bytes[ChannelOffset(source.props, origin)], AudioSize(source.props, 1),
-        &target.bytes[ChannelOffset(target.props, index)], AudioSize(target.props, 1));
+    WriteSamplesKeepingInt32(channels.Channel<float>(index).first(samples),
+                             &source.bytes[ChannelOffset(source.props, origin)],
+                             AudioSize(source.props, 1), *target_format,
+                             &target.bytes[ChannelOffset(target.props, index)],
+                             AudioSize(target.props, 1));
   }
 }
 

@@ -29,8 +29,9 @@ void AudioJoinChannel(const QChannelsBuffer& channels, int index, AudioView targ
 void AudioJoinChannels(const QChannelsBuffer& channels, AudioView target);
 
 // The same for channels that were split from `source`, channel i from its channel `origins[i]`. A
-// sample that still reads as the one that it came from is written as that one, so 32-bit integer
-// samples that were only moved, reordered or left alone keep the bits that a float cannot hold.
+// sample that still reads as the one that it came from is written from that one, so 32-bit integer
+// samples that were only moved, reordered or left alone keep the bits that a float cannot hold, or
+// go to 24 bits rounded once.
 // `source` must not overlap `target`.
 void AudioJoinChannels(const QChannelsBuffer& channels, ConstAudioView source,
                        std::span<const int32_t> origins, AudioView target);

@@ -20,18 +20,28 @@ constexpr uint64_t kMaxMissingBytes = 1 << 20;
 // that a failed append can put them back.
 constexpr uint64_t kMaxKeptTail = 16 << 20;
 
+// The bytes from the start of a file that hold the sizes of its RIFF chunk and of its ds64 chunk.
+constexpr size_t kSizeFieldsEnd = kDs64Offset + sizeof(WavDs64);
+
 struct WavContents {
   uint64_t file_size = 0;
-  std::vector<uint8_t> start;       // the first bytes, the whole header among them
   std::optional<WavLayout> layout;  // none when it is no WAV file that we read
+  // As they were, for an append to put back when it fails: the first bytes of the file, and the
+  // data size field.
+  std::vector<uint8_t> start;
+  std::array<uint8_t, sizeof(uint32_t)> data_size_field{};
 };
 
 HRESULT WavHeaderRead(const File& file, WavContents* contents) {
   RETURN_IF_FAILED(file.GetSize(&contents->file_size));
-  contents->start.resize(std::min<uint64_t>(contents->file_size, kWavHeaderLimit));
+  const auto read = [&](uint64_t offset, std::span<uint8_t> bytes) {
+    return file.ReadAt(offset, bytes);
+  };
+  RETURN_IF_FAILED(ReadWavLayout(contents->file_size, read, &contents->layout));
+  if (!contents->layout) return S_OK;
+  contents->start.resize(std::min<uint64_t>(contents->file_size, kSizeFieldsEnd));
   RETURN_IF_FAILED(file.ReadAt(0, contents->start));
-  contents->layout = ParseWavHeader(contents->start);
-  return S_OK;
+  return file.ReadAt(contents->layout->header_size - sizeof(uint32_t), contents->data_size_field);
 }
 
 // A broken-off last sample would shift every sample that is appended later.
@@ -93,16 +103,16 @@ struct AppendPlan {
 // kInvalidData where what follows the samples is not whole chunks that can be moved safely.
 HRESULT PlanAppend(const File& file, const WavContents& contents, AppendPlan* plan) {
   const WavLayout& layout = *contents.layout;
-  const uint64_t data_end = uint64_t{layout.header_size} + layout.data_size;
-  if (data_end >= contents.file_size) {
+  if (layout.data_size >= contents.file_size - layout.header_size) {
     // Cut short, or with a size that a writer never filled in: the samples that are there count,
     // unless the last one is broken off.
     plan->samples_end = contents.file_size;
     const uint64_t present = contents.file_size - layout.header_size;
-    const bool whole = data_end == contents.file_size ||
+    const bool whole = layout.data_size == present ||
                        present % static_cast<uint64_t>(AudioSize(layout.props, 1)) == 0;
     return whole ? S_OK : kInvalidData;
   }
+  const uint64_t data_end = layout.header_size + layout.data_size;
   if (contents.file_size - data_end > kMaxKeptTail) return kInvalidData;
   plan->samples_end = data_end;
   plan->after.resize(contents.file_size - data_end);
@@ -112,33 +122,41 @@ HRESULT PlanAppend(const File& file, const WavContents& contents, AppendPlan* pl
   return AreWholeChunks(chunks) ? S_OK : kInvalidData;
 }
 
-HRESULT WriteSizes(File& file, uint32_t header_size, uint64_t file_size, uint64_t data_size) {
-  const std::array riff_size = {
-      static_cast<uint32_t>(file_size - kRiffSizeOffset - sizeof(uint32_t))};
-  const std::array data_chunk_size = {static_cast<uint32_t>(data_size)};
-  RETURN_IF_FAILED(file.WriteAt(kRiffSizeOffset, BytesOf(riff_size)));
-  return file.WriteAt(header_size - sizeof(uint32_t), BytesOf(data_chunk_size));
+// An RF64 file keeps its sizes in the ds64 chunk, and kSizeInDs64 in the 32-bit fields.
+HRESULT WriteSizes(File& file, const WavLayout& layout, uint64_t file_size, uint64_t data_size) {
+  const uint64_t riff_size = file_size - kRiffSizeOffset - sizeof(uint32_t);
+  if (layout.is_rf64) {
+    const std::array ds64 = {WavDs64{riff_size, data_size, data_size / AudioSize(layout.props, 1)}};
+    RETURN_IF_FAILED(file.WriteAt(kDs64Offset, BytesOf(ds64)));
+  }
+  const auto field = [&](uint64_t size) {
+    return std::array{layout.is_rf64 ? kSizeInDs64 : static_cast<uint32_t>(size)};
+  };
+  RETURN_IF_FAILED(file.WriteAt(kRiffSizeOffset, BytesOf(field(riff_size))));
+  return file.WriteAt(layout.header_size - sizeof(uint32_t), BytesOf(field(data_size)));
 }
 
 // The samples go where the old ones end, a pad byte after them when their count of bytes is odd,
 // and then the chunks that followed the old samples.
 HRESULT Extend(File& file, const WavContents& contents, const AppendPlan& plan, ByteSpan samples) {
-  const uint32_t header_size = contents.layout->header_size;
-  const uint64_t data_size = plan.samples_end - header_size + samples.size();
+  const WavLayout& layout = *contents.layout;
+  const uint64_t data_size = plan.samples_end - layout.header_size + samples.size();
   const ByteSpan chunks = ByteSpan(plan.after).subspan(plan.chunks_offset);
-  std::vector<uint8_t> rest(data_size % 2);
-  rest.insert(rest.end(), chunks.begin(), chunks.end());
+  const size_t pad = data_size % 2;
+  std::vector<uint8_t> rest(pad + chunks.size());
+  std::ranges::copy(chunks, rest.begin() + static_cast<ptrdiff_t>(pad));
   const uint64_t new_size = plan.samples_end + samples.size() + rest.size();
-  if (new_size > UINT32_MAX) return kFileTooLarge;
+  if (new_size > UINT32_MAX && !layout.is_rf64) return kFileTooLarge;
 
   HRESULT result = file.WriteAt(plan.samples_end, samples);
   if (SUCCEEDED(result)) result = file.WriteAt(plan.samples_end + samples.size(), rest);
-  if (SUCCEEDED(result)) result = WriteSizes(file, header_size, new_size, data_size);
+  if (SUCCEEDED(result)) result = WriteSizes(file, layout, new_size, data_size);
   if (FAILED(result)) {
     // Back as it was: the chunks may be half moved, and the sizes would not fit the file.
     file.Truncate(contents.file_size);
     file.WriteAt(plan.samples_end, plan.after);
-    file.WriteAt(0, ByteSpan(contents.start).first(header_size));
+    file.WriteAt(0, contents.start);
+    file.WriteAt(layout.header_size - sizeof(uint32_t), contents.data_size_field);
   }
   return result;
 }
@@ -160,9 +178,10 @@ HRESULT WavFileAppend(std::u16string_view path, ConstAudioView audio) {
 
   WavContents contents;
   RETURN_IF_FAILED(WavHeaderRead(file, &contents));
-  if (!contents.layout || !WavPropsEqual(contents.layout->props, audio.props)) {
-    return Replace(file, path, audio);
-  }
+  // An empty file holds nothing to lose.
+  if (contents.file_size == 0) return Replace(file, path, audio);
+  if (!contents.layout) return kInvalidData;
+  if (!WavPropsEqual(contents.layout->props, audio.props)) return Replace(file, path, audio);
   AppendPlan plan;
   RETURN_IF_FAILED(PlanAppend(file, contents, &plan));
   return Extend(file, contents, plan, WholeSamples(audio));
@@ -172,7 +191,11 @@ HRESULT WavReader::Open(std::u16string_view path) {
   RETURN_IF_FAILED(file_.Open(path, File::Mode::kRead));
   WavContents contents;
   RETURN_IF_FAILED(WavHeaderRead(file_, &contents));
-  if (!contents.layout || contents.layout->props.nChannels > kMaxAudioChannels) return E_INVALIDARG;
+  // A file needs a sample, or part of one, after the header of its samples.
+  if (!contents.layout || contents.layout->props.nChannels > kMaxAudioChannels ||
+      contents.layout->header_size >= contents.file_size) {
+    return E_INVALIDARG;
+  }
   layout_ = *contents.layout;
   file_size_ = contents.file_size;
   const uint64_t present = file_size_ - layout_.header_size;

@@ -15,15 +15,16 @@ namespace verdiq {
 // has open.
 HRESULT WavFileWrite(std::u16string_view path, ConstAudioView audio);
 
-// Adds to a file of the same format after its samples, which keeps the chunks that follow them, and
-// replaces a file of any other format. A file of the same format is never cut: kInvalidData, and
-// the file as it was, when what follows its samples is not whole chunks or is more than can be
-// moved safely. kFileTooLarge when it would outgrow the 4 GiB that its header can count.
+// Adds to a WAV file of the same format after its samples, which keeps the chunks that follow them,
+// and replaces a WAV file of another format, or an empty file. No other file is cut: kInvalidData,
+// and the file as it was, for one that is not WAV audio that WavReader reads, or whose samples are
+// followed by what is not whole chunks or is more than can be moved safely. kFileTooLarge when a
+// RIFF file would outgrow the 4 GiB that its header can count; an RF64 file has no such bound.
 HRESULT WavFileAppend(std::u16string_view path, ConstAudioView audio);
 
 class WavReader {
  public:
-  // E_INVALIDARG for anything but an uncompressed WAV file.
+  // E_INVALIDARG for anything but an uncompressed WAV file, RIFF or RF64, with samples.
   HRESULT Open(std::u16string_view path);
 
   const Q_AUD_PROPS& Props() const { return layout_.props; }

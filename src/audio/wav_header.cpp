@@ -1,16 +1,20 @@
 #include "audio/wav_header.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 
 #include "pixels/audio_props.h"
+#include "platform/result.h"
 
 namespace verdiq {
 namespace {
 
 using ChunkId = std::array<char, 4>;
 constexpr ChunkId kRiff = {'R', 'I', 'F', 'F'};
+constexpr ChunkId kRf64 = {'R', 'F', '6', '4'};
+constexpr ChunkId kDs64 = {'d', 's', '6', '4'};
 constexpr ChunkId kWave = {'W', 'A', 'V', 'E'};
 constexpr ChunkId kFormat = {'f', 'm', 't', ' '};
 constexpr ChunkId kData = {'d', 'a', 't', 'a'};
@@ -27,9 +31,13 @@ struct ChunkHeader {
   uint32_t size;
 };
 
-struct FileStart {
+struct RiffStart {
   ChunkHeader riff;
   ChunkId form;
+};
+
+struct FileStart {
+  RiffStart start;
   ChunkHeader format;
 };
 
@@ -49,8 +57,8 @@ struct WaveFormatExtension {
   GUID SubFormat;
 };
 
-static_assert(sizeof(FileStart) == 20 && sizeof(WaveFormat) == 16 &&
-              sizeof(WaveFormatExtension) == 24);
+static_assert(sizeof(RiffStart) == 12 && sizeof(FileStart) == 20 && sizeof(WaveFormat) == 16 &&
+              sizeof(WaveFormatExtension) == 24 && sizeof(WavDs64) == 24);
 constexpr uint16_t kExtensionSize = sizeof(WaveFormatExtension) - sizeof(uint16_t);
 
 template <typename Record>
@@ -61,7 +69,7 @@ void AppendRecord(std::vector<uint8_t>& bytes, const Record& record) {
 }
 
 template <typename Record>
-std::optional<Record> RecordAt(std::span<const uint8_t> bytes, uint64_t offset) {
+std::optional<Record> RecordIn(std::span<const uint8_t> bytes, uint64_t offset) {
   if (offset + sizeof(Record) > bytes.size()) return std::nullopt;
   Record record;
   std::memcpy(&record, &bytes[offset], sizeof record);
@@ -96,9 +104,9 @@ WaveFormatExtension WavExtensionFromProps(const Q_AUD_PROPS& props) {
 }
 
 std::optional<Q_AUD_PROPS> WavPropsFromFormat(std::span<const uint8_t> format_chunk) {
-  const auto format = RecordAt<WaveFormat>(format_chunk, 0);
+  const auto format = RecordIn<WaveFormat>(format_chunk, 0);
   if (!format) return std::nullopt;
-  const auto extension = RecordAt<WaveFormatExtension>(format_chunk, sizeof(WaveFormat));
+  const auto extension = RecordIn<WaveFormatExtension>(format_chunk, sizeof(WaveFormat));
   const GUID sub_format =
       extension && extension->cbSize >= kExtensionSize ? extension->SubFormat : GUID{};
 
@@ -115,7 +123,54 @@ std::optional<Q_AUD_PROPS> WavPropsFromFormat(std::span<const uint8_t> format_ch
 }
 
 // Chunks begin on even offsets.
-uint64_t PaddedSize(const ChunkHeader& chunk) { return uint64_t{chunk.size} + chunk.size % 2; }
+uint64_t Padded(uint64_t size) { return size + size % 2; }
+
+// A file's bytes through a window, so that a walk over many small chunks reads the file seldom.
+class FileWindow {
+ public:
+  FileWindow(uint64_t file_size, const WavBytesReader& read) : file_size_(file_size), read_(read) {}
+
+  // None where the file ends before the record does.
+  template <typename Record>
+  HRESULT RecordAt(uint64_t offset, std::optional<Record>* record) {
+    std::span<const uint8_t> bytes;
+    RETURN_IF_FAILED(BytesAt(offset, sizeof(Record), &bytes));
+    *record = RecordIn<Record>(bytes, 0);
+    return S_OK;
+  }
+
+  // Up to `size` bytes from `offset`, fewer where the file ends; `size` is at most kSize.
+  HRESULT BytesAt(uint64_t offset, size_t size, std::span<const uint8_t>* bytes) {
+    if (offset >= file_size_) {
+      *bytes = {};
+      return S_OK;
+    }
+    const uint64_t end = std::min<uint64_t>(offset + size, file_size_);
+    if (offset < start_ || end > start_ + window_.size()) {
+      window_.resize(std::min<uint64_t>(kSize, file_size_ - offset));
+      start_ = offset;
+      RETURN_IF_FAILED(read_(start_, window_));
+    }
+    *bytes = std::span(window_).subspan(offset - start_, end - offset);
+    return S_OK;
+  }
+
+ private:
+  static constexpr size_t kSize = 64 << 10;
+
+  uint64_t file_size_;
+  const WavBytesReader& read_;
+  uint64_t start_ = 0;
+  std::vector<uint8_t> window_;
+};
+
+// The sizes of an RF64 file: none unless its first chunk is a ds64 chunk.
+HRESULT ReadDs64(FileWindow& file, std::optional<WavDs64>* ds64) {
+  std::optional<ChunkHeader> chunk;
+  RETURN_IF_FAILED(file.RecordAt(sizeof(RiffStart), &chunk));
+  if (!chunk || chunk->id != kDs64 || chunk->size < sizeof(WavDs64)) return S_OK;
+  return file.RecordAt(kDs64Offset, ds64);
+}
 
 }  // namespace
 
@@ -128,8 +183,8 @@ std::vector<uint8_t> BuildWavHeader(const Q_AUD_PROPS& props, uint64_t data_size
   if (riff_size > UINT32_MAX) return {};
 
   std::vector<uint8_t> header;
-  AppendRecord(header,
-               FileStart{{kRiff, static_cast<uint32_t>(riff_size)}, kWave, {kFormat, format_size}});
+  AppendRecord(header, FileStart{{{kRiff, static_cast<uint32_t>(riff_size)}, kWave},
+                                 {kFormat, format_size}});
   AppendRecord(header, *format);
   // The tag stays the plain one, so that readers that know no extension take the file too.
   if (extended) AppendRecord(header, WavExtensionFromProps(props));
@@ -137,23 +192,52 @@ std::vector<uint8_t> BuildWavHeader(const Q_AUD_PROPS& props, uint64_t data_size
   return header;
 }
 
-std::optional<WavLayout> ParseWavHeader(std::span<const uint8_t> start) {
-  const auto file = RecordAt<FileStart>(start, 0);
-  if (!file || file->riff.id != kRiff || file->form != kWave || file->format.id != kFormat) {
-    return std::nullopt;
+HRESULT ReadWavLayout(uint64_t file_size, const WavBytesReader& read,
+                      std::optional<WavLayout>* layout) {
+  layout->reset();
+  FileWindow file(file_size, read);
+  std::optional<RiffStart> start;
+  RETURN_IF_FAILED(file.RecordAt(0, &start));
+  if (!start || (start->riff.id != kRiff && start->riff.id != kRf64) || start->form != kWave) {
+    return S_OK;
   }
-  uint64_t offset = sizeof(FileStart) + PaddedSize(file->format);
-  auto chunk = RecordAt<ChunkHeader>(start, offset);
-  while (chunk && chunk->id != kData) {
-    offset += sizeof(ChunkHeader) + PaddedSize(*chunk);
-    chunk = RecordAt<ChunkHeader>(start, offset);
+  std::optional<WavDs64> ds64;
+  if (start->riff.id == kRf64) {
+    RETURN_IF_FAILED(ReadDs64(file, &ds64));
+    if (!ds64) return S_OK;
   }
-  const uint64_t header_size = offset + sizeof(ChunkHeader);
-  if (!chunk || header_size >= start.size()) return std::nullopt;
 
-  const auto props = WavPropsFromFormat(start.subspan(sizeof(FileStart), file->format.size));
-  if (!props) return std::nullopt;
-  return WavLayout{*props, static_cast<uint32_t>(header_size), chunk->size};
+  std::optional<Q_AUD_PROPS> props;
+  std::optional<uint64_t> header_size;
+  uint64_t data_size = 0;
+  uint64_t offset = sizeof(RiffStart);
+  while (!props || !header_size) {
+    std::optional<ChunkHeader> chunk;
+    RETURN_IF_FAILED(file.RecordAt(offset, &chunk));
+    if (!chunk) return S_OK;
+    const uint64_t body = offset + sizeof(ChunkHeader);
+    uint64_t size = chunk->size;
+    if (chunk->id == kFormat && !props) {
+      std::span<const uint8_t> format;
+      RETURN_IF_FAILED(file.BytesAt(
+          body, std::min<uint64_t>(size, sizeof(WaveFormat) + sizeof(WaveFormatExtension)),
+          &format));
+      props = WavPropsFromFormat(format);
+      // A format that is not read makes the file one that is not read, wherever its samples are.
+      if (!props) return S_OK;
+    } else if (chunk->id == kData && !header_size) {
+      if (ds64 && size == kSizeInDs64) size = ds64->data_size;
+      header_size = body;
+      data_size = size;
+    }
+    // A chunk that reaches the end of the file, such as samples whose size was never filled in,
+    // is the last.
+    if (size >= file_size - body) break;
+    offset = body + Padded(size);
+  }
+  if (!props || !header_size) return S_OK;
+  *layout = WavLayout{*props, *header_size, data_size, ds64.has_value()};
+  return S_OK;
 }
 
 bool WavPropsEqual(const Q_AUD_PROPS& a, const Q_AUD_PROPS& b) {

@@ -88,6 +88,26 @@ void WriteReal(std::span<const Real> channel, SampleFormat format, uint8_t* firs
   }
 }
 
+// A 32-bit integer sample to 24 bits, rounded once.
+constexpr auto kInt32ToInt24 = [](int32_t x) {
+  return Int24::From(RoundSaturated(x * 0x1p-8, -kInt24Max - 1, kInt24Max));
+};
+
+// Scatter, but a sample that equals what its 32-bit original reads as is written from that
+// original.
+template <typename FromInt32, typename FromFloat>
+void ScatterKeepingInt32(std::span<const float> channel, const uint8_t* original,
+                         size_t original_step, uint8_t* first, size_t step, FromInt32 from_int32,
+                         FromFloat from_float) {
+  for (size_t i = 0; i < channel.size(); ++i) {
+    int32_t stored = 0;
+    std::memcpy(&stored, original + i * original_step, sizeof stored);
+    const auto written = kToReal<float>(stored, kInt32Scale) == channel[i] ? from_int32(stored)
+                                                                           : from_float(channel[i]);
+    std::memcpy(first + i * step, &written, sizeof written);
+  }
+}
+
 }  // namespace
 
 void ReadSamples(SampleFormat format, const uint8_t* first, size_t step,
@@ -140,13 +160,18 @@ void WriteSamples(std::span<const double> channel, SampleFormat format, uint8_t*
   WriteReal(channel, format, first, step);
 }
 
-void WriteInt32SamplesKeeping(std::span<const float> channel, const uint8_t* original,
-                              size_t original_step, uint8_t* first, size_t step) {
-  for (size_t i = 0; i < channel.size(); ++i) {
-    int32_t stored = 0;
-    std::memcpy(&stored, original + i * original_step, sizeof stored);
-    if (kToReal<float>(stored, kInt32Scale) != channel[i]) stored = kToInt32(channel[i]);
-    std::memcpy(first + i * step, &stored, sizeof stored);
+void WriteSamplesKeepingInt32(std::span<const float> channel, const uint8_t* original,
+                              size_t original_step, SampleFormat format, uint8_t* first,
+                              size_t step) {
+  switch (format) {
+    case SampleFormat::kInt24:
+      return ScatterKeepingInt32(channel, original, original_step, first, step, kInt32ToInt24,
+                                 kToInt24);
+    case SampleFormat::kInt32:
+      return ScatterKeepingInt32(channel, original, original_step, first, step, kUnchanged,
+                                 kToInt32);
+    default:
+      return WriteSamples(channel, format, first, step);
   }
 }
 

@@ -26,10 +26,12 @@ void WriteSamples(std::span<const float> channel, SampleFormat format, uint8_t* 
 void WriteSamples(std::span<const double> channel, SampleFormat format, uint8_t* first,
                   size_t step);
 
-// A float holds only 24 bits of a 32-bit integer sample. Writes `channel` as 32-bit integers, but
-// where a sample still equals what the integer at `original` reads as, that integer is written as
-// it was. `original` and `original_step` walk a channel of other 32-bit integer audio.
-void WriteInt32SamplesKeeping(std::span<const float> channel, const uint8_t* original,
-                              size_t original_step, uint8_t* first, size_t step);
+// A float holds only 24 bits of a 32-bit integer sample. Writes `channel` in `format`, but where a
+// sample still equals what the 32-bit integer at `original` reads as, it is written from that
+// integer: unchanged as 32 bits, and rounded once to 24 bits, not first to a float. `original` and
+// `original_step` walk a channel of other 32-bit integer audio.
+void WriteSamplesKeepingInt32(std::span<const float> channel, const uint8_t* original,
+                              size_t original_step, SampleFormat format, uint8_t* first,
+                              size_t step);
 
 }  // namespace verdiq

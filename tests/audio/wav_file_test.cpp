@@ -69,11 +69,53 @@ TEST_F(WavFileTest, AppendStartsAnewOnlyInAnotherFormat) {
   ASSERT_OK(Append(AudioProps(2)));
   EXPECT_EQ(ReadFileText(path_), fresh);
   for (const std::string& old :
-       {""s, "no audio at all"s, Wave(Format(1, 1, 16) + data_), Wave(Format(1, 2, 24) + data_)}) {
+       {""s, Wave(Format(1, 1, 16) + data_), Wave(Format(1, 2, 24) + data_),
+        Wave(Format(1, 2, 16) + "data"s + U32(0))}) {
     WriteFileText(path_, old);
     ASSERT_OK(Append(AudioProps(2)));
     EXPECT_EQ(ReadFileText(path_), fresh);
   }
+}
+
+TEST_F(WavFileTest, AppendLeavesWhatItDoesNotReadAsAWavFile) {
+  const std::string format = Format(1, 2, 16);
+  for (const std::string& old : {
+           "no audio at all"s,
+           Wave(Format(2, 2, 16) + data_),
+           Wave(format),
+           Wave(format + Chunk("LIST", "info")),
+           Chunk("RIFF", "AVI " + format + data_),
+           Chunk("RF64", "WAVE" + format + data_),
+       }) {
+    WriteFileText(path_, old);
+    EXPECT_RESULT(Append(AudioProps(2)), kInvalidData);
+    EXPECT_EQ(ReadFileText(path_), old);
+  }
+}
+
+// The ds64 chunk of an RF64 file, with the 32-bit sizes that it stands for.
+std::string Ds64(uint64_t riff_size, uint64_t data_size, uint64_t samples) {
+  const auto u64 = [](uint64_t value) {
+    return U32(static_cast<uint32_t>(value)) + U32(value >> 32);
+  };
+  return Chunk("ds64", u64(riff_size) + u64(data_size) + u64(samples) + U32(0));
+}
+
+std::string Rf64(uint64_t data_size, const std::string& chunks) {
+  return "RF64" + U32(0xFFFFFFFF) + "WAVE" +
+         Ds64(4 + 36 + chunks.size(), data_size, data_size / 4) + chunks;
+}
+
+TEST_F(WavFileTest, AppendsToAnRf64FileInItsDs64Chunk) {
+  const std::string format = Format(1, 2, 16);
+  WriteFileText(path_, Rf64(24, format + "data" + U32(0xFFFFFFFF) + samples_));
+  {
+    WavReader reader;
+    ASSERT_OK(reader.Open(path_));
+    EXPECT_EQ(reader.Samples(), 6);
+  }
+  ASSERT_OK(Append(AudioProps(2)));
+  EXPECT_EQ(ReadFileText(path_), Rf64(48, format + "data" + U32(0xFFFFFFFF) + samples_ + samples_));
 }
 
 TEST_F(WavFileTest, AppendKeepsOtherChunksAndWholeSamples) {
@@ -129,6 +171,11 @@ TEST_F(WavFileTest, ReadsTheFormatAndTheSamplesThatAreThere) {
       {"padded chunk", Format(1, 2, 16) + Chunk("LIST", "odd") + '\0' + data_, 16, 6},
       {"trailing chunk", Format(1, 2, 16) + data_ + Chunk("LIST", "tail"), 16, 6},
       {"oversized", Format(1, 2, 16) + "data" + U32(0xFFFFFFFF) + samples_, 16, 6},
+      {"a chunk before the format", Chunk("JUNK", std::string(28, '\0')) + Format(1, 2, 16) + data_,
+       16, 6},
+      {"samples past the first kibibyte",
+       Format(1, 2, 16) + Chunk("LIST", std::string(1200, ' ')) + data_, 16, 6},
+      {"samples before the format", data_ + Format(1, 2, 16), 16, 6},
   };
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);
@@ -146,9 +193,10 @@ TEST_F(WavFileTest, ReadsTheFormatAndTheSamplesThatAreThere) {
 TEST_F(WavFileTest, RefusesWhatIsNoUncompressedWav) {
   const std::string format = Format(1, 2, 16);
   std::vector<std::string> files = {
-      Wave(Chunk("LIST", "info") + format + data_),
-      Wave(format + Chunk("LIST", std::string(1000, ' ')) + data_),
       Wave(format + "LIST" + U32(0xFFFFFFF8) + data_),
+      Wave(format + "data" + U32(0)),
+      Chunk("RF64", "WAVE" + format + data_),
+      "RF64" + U32(0xFFFFFFFF) + "WAVE" + Chunk("ds64", std::string(20, '\0')) + format + data_,
       Wave("fmt " + U32(0xFFFFFFFF) + format.substr(8) + data_),
       Wave(Chunk("fmt ", "tiny") + data_),
       Wave(Format(7, 2, 8) + data_),

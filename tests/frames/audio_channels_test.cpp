@@ -163,15 +163,6 @@ Shorts AllShorts() {
   return all;
 }
 
-// 24-bit samples are three little-endian bytes.
-Bytes Packed24(const std::vector<int32_t>& values) {
-  Bytes packed;
-  for (const int32_t value : values) {
-    for (const int shift : {0, 8, 16}) packed.push_back(static_cast<uint8_t>(value >> shift));
-  }
-  return packed;
-}
-
 TEST_F(AudioChannels, EveryWidthSharesOneScaleSoThatTripsComeBackExact) {
   // Float is asked for with a list: bits below 1 alone keep the samples as they are.
   const auto to_float = [&](const TestFrame& frame) {
@@ -235,6 +226,33 @@ TEST_F(AudioChannels, TwentyFourBitSamplesComeBackFromFloatExact) {
   ASSERT_OK(Adapt(stereo, AudioProps(2, kFloatBits), u"1,0"));
   ASSERT_OK(Adapt(stereo, AudioProps(2, 24), u"1,0"));
   EXPECT_EQ(AudioOf<Bytes>(stereo), Packed24({8388607, -1, 0, 1}));
+}
+
+TEST_F(AudioChannels, ThirtyTwoBitSamplesGoTo24BitsRoundedOnce) {
+  // Just off the halfway points between 24-bit steps, with more bits than a float holds, where a
+  // float on the way would round to the halfway point first; and both ends, which saturate.
+  std::vector<int32_t> values = {INT32_MIN, INT32_MAX, INT32_MIN + 129, INT32_MAX - 129};
+  for (int32_t step = 0x3F0000; step < 0x3F0800; ++step) {
+    for (const int32_t off : {127, 129}) {
+      values.push_back(step * 256 + off);
+      values.push_back(-step * 256 - off);
+    }
+  }
+  std::vector<int32_t> nearest;
+  for (const int32_t x : values) {
+    nearest.push_back(std::min<int32_t>((int64_t{x} + 128) >> 8, 8388607));
+  }
+
+  const TestFrame mono = Make(AudioProps(1, 32), values);
+  ASSERT_OK(Adapt(mono, AudioProps(1, 24)));
+  EXPECT_TRUE(AudioOf<Bytes>(mono) == Packed24(nearest));
+
+  // Picked and swapped channels go the same way.
+  const TestFrame stereo = Make(AudioProps(2, 32), values);
+  ASSERT_OK(Adapt(stereo, AudioProps(2, 24), u"1,0"));
+  std::vector<int32_t> swapped = nearest;
+  for (size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+  EXPECT_TRUE(AudioOf<Bytes>(stereo) == Packed24(swapped));
 }
 
 TEST_F(AudioChannels, SilenceStaysSilentInEveryWidth) {

@@ -86,12 +86,43 @@ TEST_F(AudioFile, AppendKeepsTheRecordingOfAnotherWriter) {
 
 TEST_F(AudioFile, AppendRefusesAFileThatItCannotKeepWhole) {
   const TestFrame frame = Make(AudioProps(1), {1});
+  const std::string adpcm = WaveFile(1, 4, "ab").replace(20, 1, "\2");
   for (const std::string& old_file :
        {WaveFile(1, 16, "abcd", "xyz"), WaveFile(1, 16, "abcd", "LIST"s + U32(9) + "short"),
-        WaveFile(1, 16, "abcd", "LI\1T"s + U32(0)), WaveFile(1, 16, "abcdef").substr(0, 47)}) {
+        WaveFile(1, 16, "abcd", "LI\1T"s + U32(0)), WaveFile(1, 16, "abcdef").substr(0, 47),
+        "a text, not audio"s, adpcm, "RF64"s + WaveFile(1, 16, "abcd").substr(4)}) {
     WriteFileText(path_.View(), old_file);
     EXPECT_RESULT(frame->FrameAudioSaveToFile(path_, true), kInvalidData);
     EXPECT_EQ(ReadFileText(path_.View()), old_file);
+  }
+}
+
+std::u16string SoundPath(std::u16string_view name) {
+  return (std::filesystem::path(VERDIQ_TEST_SOUNDS) / name).u16string();
+}
+
+// Files of other programs with chunks before their samples: a JUNK chunk before the format, a
+// comment that puts the samples past the first kibibyte, and the ds64 chunk of RF64.
+TEST_F(AudioFile, LoadsAndAppendsToFilesWithChunksBeforeTheirSamples) {
+  const Shorts added = {1,  -1, 2,  -2, 3,  -3, 4,  -4, 5,   -5, 6,
+                        -6, 7,  -7, 8,  -8, 9,  -9, 10, -10, 11, -11};
+  const std::string added_bytes(reinterpret_cast<const char*>(added.data()), added.size() * 2);
+  for (const std::u16string name : {u"junk", u"comment", u"rf64"}) {
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    // The samples as sox reads them.
+    const std::string samples = ReadFileText(SoundPath(name + u".raw"));
+    WriteFileText(path_.View(), ReadFileText(SoundPath(name + u".wav")));
+    const TestFrame frame = MakeEmptyFrame(*factory_);
+    ASSERT_OK(frame->FrameAudioLoadFile(path_, 0, -1));
+    const Q_AUD_PROPS props = PropsOf(frame);
+    EXPECT_EQ(std::tie(props.nChannels, props.nSamplesPerSec, props.nBitsPerSample),
+              std::tuple(2, 48000, 16));
+    EXPECT_EQ(AudioOf<Bytes>(frame), Bytes(samples.begin(), samples.end()));
+
+    ASSERT_OK(Make(AudioProps(2), added)->FrameAudioSaveToFile(path_, true));
+    ASSERT_OK(frame->FrameAudioLoadFile(path_, 0, -1));
+    const std::string all = samples + added_bytes;
+    EXPECT_EQ(AudioOf<Bytes>(frame), Bytes(all.begin(), all.end()));
   }
 }
 

@@ -4,10 +4,20 @@
 #include <cmath>
 #include <vector>
 
+#include "frames/caller_bytes.h"
 #include "support/audio_samples.h"
 #include "support/frame_fixtures.h"
 
 namespace verdiq {
+
+// 24-bit samples are three little-endian bytes.
+inline Bytes Packed24(const std::vector<int32_t>& values) {
+  Bytes packed;
+  for (const int32_t value : values) {
+    for (const int shift : {0, 8, 16}) packed.push_back(static_cast<uint8_t>(value >> shift));
+  }
+  return packed;
+}
 
 inline constexpr double kHalfDb = -6.020599913279624;
 inline constexpr double kSilenceDb = -HUGE_VAL;

@@ -98,6 +98,66 @@ TEST_F(AudioMix, ADeepTargetKeepsEveryBitOfWhatIsAddedAndWhatIsLeft) {
   }
 }
 
+TEST_F(AudioMix, ANarrowerTargetGetsEachSumRoundedOnce) {
+  constexpr int kSamples = 4096;
+  std::vector<int32_t> deep(kSamples);
+  Floats floats(kSamples);
+  std::vector<int32_t> target(kSamples);
+  Shorts shorts(kSamples);
+  uint32_t seed = 1;
+  const auto next = [&] { return static_cast<int32_t>(seed = seed * 1664525 + 1013904223); };
+  for (int i = 0; i < kSamples; ++i) {
+    deep[i] = next() / 2;
+    floats[i] = static_cast<float>(next() / 2 * 0x1p-31);
+    target[i] = next() / 1024;
+    shorts[i] = static_cast<int16_t>(next() / 262144);
+  }
+  const auto exact = [](const auto& samples, int i) -> long double {
+    if constexpr (std::is_same_v<decltype(samples), const Floats&>) return samples[i];
+    return samples[i] * 0x1p-31L;
+  };
+  const auto round_24 = [](long double x) {
+    return static_cast<int32_t>(std::clamp(std::nearbyint(x * 0x1p23L), -0x1p23L, 0x1p23L - 1));
+  };
+
+  const struct {
+    double db_start, db_end;
+    bool symmetric;
+  } gains[] = {{0, 0, false}, {-3, -9, true}};
+  for (const auto& gain : gains) {
+    const long double start = std::pow(10.0L, gain.db_start / 20);
+    const long double slope = (std::pow(10.0L, gain.db_end / 20) - start) / kSamples;
+    const auto expect = [&](const auto& source) {
+      std::vector<int32_t> sums;
+      for (int i = 0; i < kSamples; ++i) {
+        const long double source_gain = start + i * slope;
+        const long double target_gain = gain.symmetric ? 1 - source_gain : 1;
+        sums.push_back(
+            round_24(target[i] * 0x1p-23L * target_gain + exact(source, i) * source_gain));
+      }
+      return Packed24(sums);
+    };
+    const TestFrame from_deep = Make(AudioProps(1, 24), Packed24(target));
+    ASSERT_OK(
+        Gain(from_deep, Make(AudioProps(1, 32), deep), gain.db_start, gain.db_end, gain.symmetric));
+    EXPECT_TRUE(AudioOf<Bytes>(from_deep) == expect(deep)) << gain.db_end;
+    const TestFrame from_float = Make(AudioProps(1, 24), Packed24(target));
+    ASSERT_OK(Gain(from_float, Make(AudioProps(1, kFloatBits), floats), gain.db_start, gain.db_end,
+                   gain.symmetric));
+    EXPECT_TRUE(AudioOf<Bytes>(from_float) == expect(floats)) << gain.db_end;
+  }
+
+  // 32 bits go to 16 straight, and then add.
+  const TestFrame sixteen = Make(AudioProps(1), shorts);
+  ASSERT_OK(Gain(sixteen, Make(AudioProps(1, 32), deep)));
+  Shorts sums;
+  for (int i = 0; i < kSamples; ++i) {
+    const long double sum = shorts[i] + std::nearbyint(deep[i] * 0x1p-16L);
+    sums.push_back(static_cast<int16_t>(std::clamp(sum, -32768.0L, 32767.0L)));
+  }
+  EXPECT_TRUE(AudioOf(sixteen) == sums);
+}
+
 TEST_F(AudioMix, PositionsWalkThroughBothFrames) {
   const TestFrame source = Make(AudioProps(1), {1, 2, 3, 4, 5});
   const TestFrame target = Make(AudioProps(1), Shorts(4, 10));
