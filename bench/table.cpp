@@ -85,6 +85,10 @@ void PrintTable(const std::vector<Workload>& workloads, const Times& times,
                 {"time of one thread against 1080p", time(kUhdOneThread) / time(kOneKey),
                  Bound::kAtMost, 4.8}});
 
+  PrintSection("At 2160p, with one HLS key with spill",
+               {{"speed of eight threads against one",
+                 time(kUhdSpillOneThread) / time(kUhdSpillEightThreads), Bound::kAtLeast, 4.5}});
+
   PrintSection(
       "A 1080p keyer with 16 threads and spill keys",
       {{"MB held beyond its pooled frames", footprint.held_bytes / kMegabyte, Bound::kAtMost, 24},

@@ -81,6 +81,7 @@ Step Adjust(Studio& studio) {
 
 std::vector<Workload> Workloads() {
   const CHROMA_KEY_RAW hls = SceneKey(eCKT_HLS);
+  const CHROMA_KEY_RAW hls_with_spill = SceneKeyWithSpill(eCKT_HLS);
   return {
       {kCopy, Copy},
       {"key ARGB32, one RGB key", Key(eQFCC_ARGB32, SceneKey(eCKT_RGB)), 7},
@@ -88,10 +89,12 @@ std::vector<Workload> Workloads() {
       {kOneKey, Key(eQFCC_ARGB32, hls), 11},
       {"key ARGB32, one HLS key, no flat matte", Key(eQFCC_ARGB32, AllRampKey(eCKT_HLS)), 11},
       {"key UYVY, one HLS key", Key(eQFCC_UYVY, hls), 12},
-      {"key ARGB32, one HLS key with spill", Key(eQFCC_ARGB32, SceneKeyWithSpill(eCKT_HLS)), 22},
+      {"key ARGB32, one HLS key with spill", Key(eQFCC_ARGB32, hls_with_spill), 22},
       {kSixteenKeys, Key(eQFCC_ARGB32, SixteenSceneKeys(eCKT_HLS))},
       {kUhdOneThread, Key(eQFCC_ARGB32, hls, 2160)},
       {kUhdEightThreads, Key(eQFCC_ARGB32, hls, 2160, 8)},
+      {kUhdSpillOneThread, Key(eQFCC_ARGB32, hls_with_spill, 2160)},
+      {kUhdSpillEightThreads, Key(eQFCC_ARGB32, hls_with_spill, 2160, 8)},
       {"clone UYVY to ARGB32", Clone(eQFCC_UYVY, eQFCC_ARGB32), 1.5},
       {"clone HDYC to ARGB32", Clone(eQFCC_HDYC, eQFCC_ARGB32), 1.5},
       {"clone ARGB32 to UYVY", Clone(eQFCC_ARGB32, eQFCC_UYVY), 2},

@@ -26,6 +26,8 @@ inline constexpr char kOneKey[] = "key ARGB32, one HLS key";
 inline constexpr char kSixteenKeys[] = "key ARGB32, sixteen HLS keys";
 inline constexpr char kUhdOneThread[] = "key 2160p, one thread";
 inline constexpr char kUhdEightThreads[] = "key 2160p, eight threads";
+inline constexpr char kUhdSpillOneThread[] = "key 2160p with spill, one thread";
+inline constexpr char kUhdSpillEightThreads[] = "key 2160p with spill, eight threads";
 
 // At 1080p and on one thread, unless the name says otherwise.
 std::vector<Workload> Workloads();

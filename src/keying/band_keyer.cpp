@@ -19,23 +19,29 @@ void CombineKeys(std::span<const MatteKey> keys, const uint8_t* colours, uint8_t
 
 }  // namespace
 
-BandKeyer::BandKeyer(const KeyPlan& plan, const KeyCanvas& band, Scratch& scratch)
+// The rows left to a seam are weighed all the same, as the rows next to them need their weights.
+BandKeyer::BandKeyer(const KeyPlan& plan, const KeyCanvas& band, Scratch& scratch,
+                     const BandSeams& seams)
     : plan_(plan),
       band_(band),
+      seams_(seams),
       scratch_(scratch),
       colours_(scratch.colours.Shape(band.picture.width, 1, 4).data),
       reverse_matte_(scratch.reverse_matte.Shape(band.picture.width, 1).data),
-      spill_(plan, band.picture.width, scratch.spill) {}
+      spill_(plan, band.picture.width, scratch.spill, seams.above.data ? kSpillReach : 0),
+      rows_corrected_(seams.above.data ? kSpillReach : 0),
+      corrected_end_(band.picture.height - (seams.below.data ? kSpillReach : 0)) {}
 
 void BandKeyer::KeyUpTo(int rows) {
-  const int height = band_.picture.height;
-  if (plan_.spill_keys.empty() || band_.spill_colours.data) return MeasureUpTo(rows);
-  while (rows_corrected_ < std::min(rows, height)) {
-    const int strip_rows = std::min(SpillSuppressor::kStripRows, height - rows_corrected_);
+  if (plan_.spill_keys.empty()) return MeasureUpTo(rows);
+  while (rows_corrected_ < std::min(rows, corrected_end_)) {
+    const int strip_rows = std::min(SpillSuppressor::kStripRows, corrected_end_ - rows_corrected_);
     MeasureUpTo(rows_corrected_ + strip_rows + SpillSuppressor::kReach);
     spill_.Correct(band_.Rows(rows_corrected_, strip_rows).picture);
     rows_corrected_ += strip_rows;
   }
+  // The rows that a seam above leaves may be asked for before any is corrected.
+  MeasureUpTo(rows);
 }
 
 void BandKeyer::MeasureUpTo(int rows) {
@@ -43,12 +49,19 @@ void BandKeyer::MeasureUpTo(int rows) {
     band_.FetchRow(rows_measured_);
     const uint8_t* colours = ModelColours(rows_measured_);
     MakeMatteRow(colours, band_.keyed.Row(rows_measured_));
-    if (band_.spill_colours.data) {
-      std::copy_n(colours, 4 * band_.picture.width, band_.spill_colours.Row(rows_measured_));
-    } else {
-      spill_.Weigh(colours);
-    }
+    if (plan_.spill_keys.empty()) continue;
+    spill_.Weigh(colours);
+    KeepForSeams(colours, rows_measured_);
   }
+}
+
+void BandKeyer::KeepForSeams(const uint8_t* colours, int y) const {
+  const int bytes = 4 * band_.picture.width;
+  if (seams_.above.data && y < seams_.above.height) {
+    std::copy_n(colours, bytes, seams_.above.Row(y));
+  }
+  const int below = y - (band_.picture.height - seams_.below.height);
+  if (seams_.below.data && below >= 0) std::copy_n(colours, bytes, seams_.below.Row(below));
 }
 
 // Row `y` as four-byte pixels in the key's colour model.

@@ -11,8 +11,7 @@ namespace {
 // The same rows of the picture, which has one plane, and of its mattes.
 template <class RowsOf>
 KeyCanvas Select(KeyCanvas canvas, RowsOf rows_of) {
-  for (Plane* plane :
-       {&canvas.picture.planes[0], &canvas.keyed, &canvas.finished, &canvas.spill_colours}) {
+  for (Plane* plane : {&canvas.picture.planes[0], &canvas.keyed, &canvas.finished}) {
     if (plane->data) *plane = rows_of(*plane);
   }
   if (ConstPlane& plane = canvas.source.planes[0]; plane.data) plane = rows_of(plane);

@@ -27,12 +27,6 @@ struct KeyCanvas {
   ConstPictureView source;  // Packed pixels that are not in `picture` yet. Without data, they are.
   Plane keyed;              // The matte as keys and clamps make it.
   Plane finished;  // The matte after edge pass and inversion. Without data, nobody wants it.
-
-  // Four bytes a pixel, which receive the colours in the key's model as the rows are keyed. With
-  // them, keying leaves the spill to the rows' finish, which weighs each pixel's neighbours by
-  // their colours before any was corrected, however the rows are shared out. Without data,
-  // keying corrects the rows itself.
-  Plane spill_colours;
 };
 
 }  // namespace verdiq

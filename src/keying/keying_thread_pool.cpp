@@ -44,57 +44,33 @@ HRESULT KeyingThreadPool::Process(uint8_t* picture, const Q_VID_PROPS& props,
   RETURN_IF_FAILED(MatteFinisher::CheckSize(plan, canvas, fields));
   canvas.keyed = scratch_[0].keyed.Shape(canvas.picture.width, canvas.picture.height);
 
-  if (plan.spill_keys.empty()) {
-    RETURN_IF_FAILED(KeyTiles(plan, canvas, fields));
-  } else {
-    // A pixel's spill weight spreads to its neighbours, which are weighed by their colours before
-    // the spill is taken out of them. So the colours of every row are kept before any is
-    // corrected, and the finish weighs and corrects them as one thread would: over the picture, or
-    // each field. One copy of the colours, whatever the number of spill keys, bounds the memory.
-    canvas.spill_colours = spill_colours_.Shape(canvas.picture.width, canvas.picture.height, 4);
-    // Bands hold interleaved rows, so the passes that look at neighbours wait until all are keyed.
-    RETURN_IF_FAILED(KeyBands(plan, canvas));
-    RETURN_IF_FAILED(GaussAndFinish(plan, canvas, fields));
-  }
+  RETURN_IF_FAILED(KeyTiles(plan, canvas, fields));
   return plan.HasWork() ? S_OK : S_FALSE;
 } catch (...) {
   return CaughtResult();
 }
 
-// Without spill no byte depends on which thread keys a row. Tiles then spare the picture a second
-// trip through memory, and the threads their wait for each other.
+// Tiles of neighbouring rows spare the picture a second trip through memory, and the threads their
+// wait for each other. Each field is tiled alike.
 HRESULT KeyingThreadPool::KeyTiles(const KeyPlan& plan, const KeyCanvas& canvas, int fields) {
   const int strips = canvas.picture.height / fields / MatteFinisher::StripRows(plan);
   const int tiles = std::clamp(strips, 1, kTilesPerThread * thread_count_);
   std::array<std::atomic<bool>, kTilesPerThread* kMaxThreads> one_side_keyed = {};
+  // A few rows of colours at each seam, whatever the number of spill keys.
+  const int seam_rows = plan.spill_keys.empty() ? 0 : (tiles - 1) * TileKeyer::kSeamRows;
+  const Plane seam_colours =
+      seam_rows ? seam_colours_.Shape(canvas.picture.width, fields * seam_rows, 4) : Plane{};
 
   return ForEach(tiles, [&](int tile, TileScratch& scratch) {
     const auto keyer = [&](int field) {
-      return TileKeyer(plan, canvas.EveryNthRow(field, fields), KeyOutput::kPremultiplied, tiles);
+      return TileKeyer(plan, canvas.EveryNthRow(field, fields), KeyOutput::kPremultiplied, tiles,
+                       seam_colours.Rows(field * seam_rows, seam_rows));
     };
     for (int field = 0; field < fields; ++field) keyer(field).KeyTile(tile, scratch);
     // Whoever comes to a seam second finishes it.
     for (const int seam : {tile, tile + 1}) {
       if (seam == 0 || seam == tiles || !one_side_keyed[seam].exchange(true)) continue;
       for (int field = 0; field < fields; ++field) keyer(field).FinishSeamAbove(seam, scratch);
-    }
-  });
-}
-
-HRESULT KeyingThreadPool::KeyBands(const KeyPlan& plan, const KeyCanvas& canvas) {
-  return ForEach(thread_count_, [&](int index, TileScratch& scratch) {
-    const KeyCanvas band = canvas.EveryNthRow(index, thread_count_);
-    BandKeyer(plan, band, scratch.band).KeyUpTo(band.picture.height);
-  });
-}
-
-HRESULT KeyingThreadPool::GaussAndFinish(const KeyPlan& plan, const KeyCanvas& canvas, int fields) {
-  const int rows = MatteFinisher::StripRows(plan);
-  const int strips = static_cast<int>(DivideRoundingUp(canvas.picture.height, fields * rows));
-  return ForEach(strips, [&](int strip, TileScratch& scratch) {
-    for (int field = 0; field < fields; ++field) {
-      MatteFinisher(plan, canvas.EveryNthRow(field, fields), KeyOutput::kPremultiplied)
-          .Finish(strip * rows, (strip + 1) * rows, scratch.finish);
     }
   });
 }

@@ -37,13 +37,11 @@ class KeyingThreadPool {
 
  private:
   HRESULT KeyTiles(const KeyPlan& plan, const KeyCanvas& canvas, int fields);
-  HRESULT KeyBands(const KeyPlan& plan, const KeyCanvas& canvas);
-  HRESULT GaussAndFinish(const KeyPlan& plan, const KeyCanvas& canvas, int fields);
   HRESULT ForEach(int count, const std::function<void(int, TileScratch&)>& work);
 
   int thread_count_;
   std::array<KeyScratch, kMaxThreads> scratch_;  // The first one's `keyed` serves all.
-  ScratchPlane spill_colours_;
+  ScratchPlane seam_colours_;
   BandWorkerPool workers_;
 };
 

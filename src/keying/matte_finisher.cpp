@@ -25,7 +25,6 @@ int MatteFinisher::StripRows(const KeyPlan& plan) {
 void MatteFinisher::Finish(int top, int bottom, Scratch& scratch) const {
   const int rows = std::min(bottom, canvas_.picture.height) - top;
   if (rows <= 0) return;
-  if (canvas_.spill_colours.data) CorrectSpillOf(top, rows, scratch.spill);
 
   Plane matte = canvas_.keyed.Rows(top, rows);
   if (plan_.edges > 0) {
@@ -35,17 +34,6 @@ void MatteFinisher::Finish(int top, int bottom, Scratch& scratch) const {
   for (int y = 0; y < rows; ++y) {
     if (plan_.invert_matte) MatteKernelsFor().invert(matte.Row(y), matte.width);
     DeliverRow(matte.Row(y), top + y);
-  }
-}
-
-void MatteFinisher::CorrectSpillOf(int top, int rows, SpillCorrectionScratch& scratch) const {
-  // A few rows at a time, which keeps the scratch of each thread small.
-  for (int strip = top; strip < top + rows; strip += SpillSuppressor::kStripRows) {
-    const int strip_rows = std::min(SpillSuppressor::kStripRows, top + rows - strip);
-    const int first = std::max(strip - kSpillReach, 0);
-    const int end = std::min(strip + strip_rows + kSpillReach, canvas_.picture.height);
-    CorrectSpillFromColours(plan_, canvas_.spill_colours.Rows(first, end - first), strip - first,
-                            canvas_.Rows(strip, strip_rows).picture, scratch);
   }
 }
 

@@ -4,7 +4,6 @@
 #include "keying/edge_pass.h"
 #include "keying/key_canvas.h"
 #include "keying/key_plan.h"
-#include "keying/spill_suppressor.h"
 #include "primitives/scratch_plane.h"
 
 namespace verdiq {
@@ -23,7 +22,6 @@ class MatteFinisher {
   struct Scratch {
     ScratchPlane softened;
     EdgePass::Scratch edge_pass;
-    SpillCorrectionScratch spill;
   };
 
   MatteFinisher(const KeyPlan& plan, const KeyCanvas& canvas, KeyOutput output);
@@ -35,12 +33,10 @@ class MatteFinisher {
   static int StripRows(const KeyPlan& plan);
 
   // Finishes the rows from `top` to before `bottom`, if any. They and the rows within the edge
-  // pass's reach must have been keyed. Where the canvas holds spill colours, those rows are
-  // corrected first.
+  // pass's reach must have been keyed.
   void Finish(int top, int bottom, Scratch& scratch) const;
 
  private:
-  void CorrectSpillOf(int top, int rows, SpillCorrectionScratch& scratch) const;
   void DeliverRow(const uint8_t* matte, int y) const;
 
   const KeyPlan& plan_;

@@ -72,8 +72,8 @@ void CorrectSpillFromColours(const KeyPlan& plan, ConstPlane colours, int rows_a
   CorrectSpill(plan, weights_of, rows_above, rows, scratch);
 }
 
-SpillSuppressor::SpillSuppressor(const KeyPlan& plan, int width, Scratch& scratch)
-    : plan_(plan), scratch_(scratch) {
+SpillSuppressor::SpillSuppressor(const KeyPlan& plan, int width, Scratch& scratch, int rows_above)
+    : plan_(plan), scratch_(scratch), rows_above_(rows_above) {
   for (size_t k = 0; k < plan.spill_keys.size(); ++k) {
     windows_[k] = scratch.windows[k].Shape(width, kStripRows + 2 * kReach);
   }

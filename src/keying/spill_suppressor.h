@@ -54,13 +54,14 @@ class SpillSuppressor {
     SpillCorrectionScratch correction;
   };
 
-  SpillSuppressor(const KeyPlan& plan, int width, Scratch& scratch);
+  // The first `rows_above` rows of the band, 0 or `kReach`, are weighed but not corrected.
+  SpillSuppressor(const KeyPlan& plan, int width, Scratch& scratch, int rows_above = 0);
 
   // Takes the band's next row, in the key's colour model.
   void Weigh(const uint8_t* colours);
 
-  // Corrects the band's next `kStripRows` rows, or its last ones. They and the `kReach` rows after
-  // them, as far as the band goes, must have been weighed, and no more.
+  // Corrects the band's next `kStripRows` rows, or fewer. They and the `kReach` rows after them,
+  // as far as the band goes, must have been weighed, and no more.
   void Correct(const PictureView& strip);
 
  private:
@@ -70,7 +71,7 @@ class SpillSuppressor {
   Scratch& scratch_;
   std::array<Plane, kMaxKeys> windows_;
   int rows_weighed_ = 0;  // The rows of each window that are in use.
-  int rows_above_ = 0;    // Those of them that belong to corrected rows.
+  int rows_above_;        // Those of them that lie above the rows to correct.
 };
 
 }  // namespace verdiq

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "keying/keying_thread_pool.h"
 #include "keying/picture_keyer.h"
@@ -212,11 +213,13 @@ TEST_F(KeyingEngine, StripsAndFlatTilesLeaveNoSeams) {
   ExpectReference(Scene(386, 129), key, 3, 2);
 }
 
-// Spill weights too spread across the rows that other threads key.
+// Spill weights too spread across the rows that other threads key. Without an edge pass, only the
+// spill holds rows back at a seam.
 TEST_F(KeyingEngine, EveryThreadCountGivesTheSameBytes) {
   const Picture scene = Scene(140, 131);
-  for (const int spill : {0, 1, 2}) {
+  for (const auto& [spill, edges] : {std::pair{0, 3}, {1, 3}, {2, 3}, {1, 0}, {2, 0}}) {
     CHROMA_KEY_RAW key = DefaultKey();
+    key.nEdgesSmooth = edges;
     if (spill) AddSpill(key, spill);
     for (const int fields : {1, 2}) {
       const Picture expected = Premultiplied(Keyed(scene, key, fields));
@@ -224,7 +227,8 @@ TEST_F(KeyingEngine, EveryThreadCountGivesTheSameBytes) {
         Picture picture = scene;
         ASSERT_OK(Process(picture, key, threads, fields));
         EXPECT_TRUE(SamePictures(picture, expected))
-            << threads << " threads, spill " << spill << ", " << fields << " fields";
+            << threads << " threads, spill " << spill << ", edges " << edges << ", " << fields
+            << " fields";
       }
     }
   }
