@@ -9,11 +9,14 @@
 namespace verdiq {
 namespace {
 
-// A canvas is kept from print to print. One that holds this many pixels, and more than this many
-// times what the current print needs, goes back to the system: a one-off print on a large picture
-// would otherwise keep its canvas for the factory's life.
+// A canvas is kept from print to print. One that holds this many pixels, and has been more than
+// this many times what the prints need for this many prints in a row, goes back to the system: a
+// one-off print on a large picture would otherwise keep its canvas for the factory's life. A host
+// that prints on a large picture and a small one by turns keeps its canvas: making it again costs
+// more than the small print, and under Wine every Direct2D target that drew leaves memory behind.
 constexpr int64_t kKeptCanvasPixels = int64_t{1920} * 1080;
 constexpr int64_t kOversizedCanvasFactor = 4;
+constexpr int kOversizedPrintsBeforeRelease = 50;  // Two seconds of 25 frames a second.
 
 bool IsFarLarger(int64_t canvas_pixels, const PixelBox& box) {
   const int64_t needed = int64_t{box.width()} * box.height();
@@ -60,6 +63,7 @@ HRESULT CD2DTextRenderer::CloseRenderTarget() noexcept {
   CritSecGuard guard(renderer_lock_);
   if (painter_) painter_->ReleaseCanvas();
   canvas_width_ = canvas_height_ = 0;
+  oversized_prints_ = 0;
   return S_OK;
 }
 
@@ -79,8 +83,10 @@ HRESULT CD2DTextRenderer::Draw(TextLayout layout, TextPaint paint, TextCanvas ca
 
   // The canvas holds the drawn box alone: a picture's props may claim far more than it holds, and
   // text seldom covers more than a strip of the picture.
+  oversized_prints_ =
+      IsFarLarger(int64_t{canvas_width_} * canvas_height_, box) ? oversized_prints_ + 1 : 0;
   if (box.width() > canvas_width_ || box.height() > canvas_height_ ||
-      IsFarLarger(int64_t{canvas_width_} * canvas_height_, box)) {
+      oversized_prints_ >= kOversizedPrintsBeforeRelease) {
     RETURN_IF_FAILED(InitRenderTarget(box.width(), box.height()));
   }
   layout.box = placement.layout_box;
