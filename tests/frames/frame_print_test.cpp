@@ -258,6 +258,33 @@ TEST_F(FramePrintTest, TextFarWiderThanThePictureShowsAllThatLiesOnIt) {
   }
 }
 
+// Under Wine, DirectWrite reads past its buffers in a longer paragraph and takes the host down. A
+// line break of any kind ends a paragraph, and a surrogate pair is one character.
+TEST_F(FramePrintTest, RefusesAParagraphOfMoreCharactersThanWindowsLaysOut) {
+#ifdef _WIN32
+  constexpr HRESULT kTooLong = E_OUTOFMEMORY;
+#else
+  constexpr HRESULT kTooLong = S_OK;
+#endif
+  constexpr int kMost = 65536;
+  const std::u16string most = Repeated(u"abcdefghi ", kMost / 10) + Repeated(u"a", kMost % 10);
+  const struct {
+    std::u16string text;
+    HRESULT result;
+  } kCases[] = {
+      {most + u"a", kTooLong},
+      {most + u"\u2028" + most + u"\r\n" + most, S_OK},
+      {Repeated(u"\U0001F600", kMost), S_OK},
+  };
+  for (const auto& [text, result] : kCases) {
+    SCOPED_TRACE(text.size());
+    const TestFrame frame = MakeFrame(*factory_, eQFCC_ARGB32, 1920, -1080, Solid(kBackdrop));
+    const OverlayPosition box{10, 10, 1900, 1060, kUnitPixels};
+    EXPECT_RESULT(frame.qv->QVPrint(Bstr(text), -40, &box, 0, nullptr), result);
+    EXPECT_EQ(frame.Picture().Shows(Solid(kBackdrop), 0), result != S_OK);
+  }
+}
+
 TEST_F(FramePrintTest, PrintsAtTheSameTimeEachGetTheirOwnText) {
   const auto print_often = [&](std::u16string_view props, Rgba color) {
     const ComApartment apartment;
