@@ -258,6 +258,20 @@ TEST_F(FramePrintTest, TextFarWiderThanThePictureShowsAllThatLiesOnIt) {
   }
 }
 
+// Only a paragraph that the text libraries cannot lay out refuses a text, however long the text.
+TEST_F(FramePrintTest, ALongTextOfShortParagraphsIsPrinted) {
+  constexpr int kParagraphs = 53;
+  const std::u16string text = Repeated(Repeated(u"abcdefghi ", 2000) + u"\n", kParagraphs);
+  static_assert(kParagraphs * 20001 > 1 << 20);
+  const TestFrame frame = MakeBackdrop();
+  ASSERT_OK(frame.qv->QVPrint(Bstr(text), -20, nullptr, 0, nullptr));
+  const PixelBox ink = InkOf(frame, kWhite);
+  EXPECT_LT(ink.left, 4);
+  EXPECT_GT(ink.right, kWidth - 4);
+  EXPECT_LT(ink.top, 10);
+  EXPECT_GT(ink.bottom, kHeight - 10);
+}
+
 // Under Wine, DirectWrite reads past its buffers in a longer paragraph and takes the host down. A
 // line break of any kind ends a paragraph, and a surrogate pair is one character.
 TEST_F(FramePrintTest, RefusesAParagraphOfMoreCharactersThanWindowsLaysOut) {
