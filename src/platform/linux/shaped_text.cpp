@@ -157,9 +157,10 @@ void ShapedText::BreakIntoLines(const TextLayout& layout, std::string_view utf8,
 
 void ShapedText::AppendLine(PangoLayoutLine* glyphs, const TextLayout& layout,
                             std::string_view utf8) {
+  PangoRectangle ink{};
   PangoRectangle extent{};  // Around the baseline, without the font's line gap.
   int height = 0;
-  Libraries().pango_layout_line_get_extents(glyphs, nullptr, &extent);
+  Libraries().pango_layout_line_get_extents(glyphs, &ink, &extent);
   Libraries().pango_layout_line_get_height(glyphs, &height);
   height = std::max(height, extent.height);
   const LineSpacing spacing = layout.format.line_spacing.value_or(
@@ -167,8 +168,9 @@ void ShapedText::AppendLine(PangoLayoutLine* glyphs, const TextLayout& layout,
 
   const double spare =
       layout.box.width - ToPixels(WidthBeforeTrailingBlanks(glyphs, utf8, extent.width));
-  lines_.push_back(
-      {glyphs, spare * LeadingShare(layout.format.alignment), size_.height + spacing.baseline});
+  lines_.push_back({glyphs, spare * LeadingShare(layout.format.alignment),
+                    size_.height + spacing.baseline, -ToPixels(ink.y),
+                    ToPixels(ink.y + ink.height)});
   size_.width = std::max(size_.width, ToPixels(extent.width));
   size_.height += spacing.height;
 }

@@ -17,6 +17,9 @@ class ShapedText {
     // Where its baseline starts, in pixels from the top left corner of the layout's box.
     double x;
     double y;
+    // How far its glyphs reach above and below the baseline, in pixels.
+    double ink_above;
+    double ink_below;
   };
 
   ShapedText(PangoContext* context, const TextLayout& layout);

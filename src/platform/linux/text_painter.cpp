@@ -45,8 +45,15 @@ class Drawing {
     lib_.cairo_fill(cr());
   }
 
-  // The stroke goes first, so that the fill covers its inner half.
+  // The stroke goes first, so that the fill covers its inner half. A line that lies wholly above or
+  // below the area is left out, which leaves every pixel as it was: Cairo would clip it away, but
+  // only after it had filled it, which is most of the work for a text of many lines.
   void PaintLine(const ShapedText::Line& line, double glyph_scale) {
+    const double baseline = paint_.y + line.y;
+    if (baseline - line.ink_above - Reach() >= area_.bottom ||
+        baseline + line.ink_below + Reach() <= area_.top) {
+      return;
+    }
     AddGlyphs(line, glyph_scale);
     if (paint_.outline_width > 0) StrokeGlyphs();
     SetColor(paint_.color);
@@ -55,6 +62,13 @@ class Drawing {
 
  private:
   cairo_t* cr() const { return context_.get(); }
+
+  // How far the stroke, with its mitred corners, and the smoothing of edges reach beyond a glyph's
+  // outline.
+  double Reach() const {
+    constexpr double kSmoothing = 2;
+    return paint_.outline_width * kOutlineMiterLimit * std::max(paint_.x_scale, 1.0) + kSmoothing;
+  }
 
   void SetColor(const PaintColor& color) {
     lib_.cairo_set_source_rgba(cr(), color.red, color.green, color.blue, color.alpha);
