@@ -1,5 +1,6 @@
 #include "text/text_renderer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "foundation/props.h"
@@ -17,6 +18,11 @@ namespace {
 constexpr int64_t kKeptCanvasPixels = int64_t{1920} * 1080;
 constexpr int64_t kOversizedCanvasFactor = 4;
 constexpr int kOversizedPrintsBeforeRelease = 50;  // Two seconds of 25 frames a second.
+
+// Blanks have no ink, and a text's box may reach into the picture while its glyphs lie beyond it.
+bool IsClear(const Raster& block) {
+  return std::ranges::all_of(block.Pixels(), [](Bgra pixel) { return pixel == Bgra{}; });
+}
 
 bool IsFarLarger(int64_t canvas_pixels, const PixelBox& box) {
   const int64_t needed = int64_t{box.width()} * box.height();
@@ -95,6 +101,10 @@ HRESULT CD2DTextRenderer::Draw(TextLayout layout, TextPaint paint, TextCanvas ca
   *block = Raster(box.width(), box.height());
   block->alpha = AlphaKind::kPremultiplied;
   RETURN_IF_FAILED(painter_->Paint(layout, paint, {0, 0, box.width(), box.height()}, block));
+  if (paint.background.alpha == 0 && IsClear(*block)) {
+    *block = {};
+    return S_FALSE;
+  }
   if (rect) {
     *rect = {static_cast<double>(box.left), static_cast<double>(box.top),
              static_cast<double>(box.right), static_cast<double>(box.bottom)};

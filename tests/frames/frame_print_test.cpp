@@ -114,6 +114,29 @@ TEST_F(FramePrintTest, SaysWhyNothingWasPrinted) {
   const TestFrame frame = MakeBackdrop();
   const OverlayPosition outside{1000, 0, 0, 0, 0};
   EXPECT_RESULT(frame.qv->QVPrint(Bstr(u"H"), 1, &outside, 0, nullptr), S_FALSE);
+  // Boxes that reach into the picture, with glyphs beyond its edges or with no glyphs at all.
+  const OverlayPosition right_edge{kWidth - 2, 0, 0, 0, 0};
+  const OverlayPosition bottom_edge{0, kHeight - 2, 0, 0, 0};
+  const OverlayPosition above{0, -38, 0, 0, 0};
+  const struct {
+    const char16_t* text;
+    const OverlayPosition* place;
+    const char16_t* props;
+  } kCases[] = {{u"H", &right_edge, u""},
+                {u"H", &bottom_edge, u"outline=1"},
+                {u"a", &above, u""},
+                {u"   ", &right_edge, u"no_overlay=true"},
+                {u" \n \t", nullptr, u"outline=4"}};
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    SCOPED_TRACE(i);
+    const auto& [text, place, props] = kCases[i];
+    EXPECT_RESULT(frame.qv->QVPrint(Bstr(text), -40, place, 0, Bstr(props)), S_FALSE);
+  }
+  EXPECT_TRUE(frame.Picture().Shows(Solid(kBackdrop), 0));
+  ComPtr<IUnknown> attached;
+  EXPECT_FALSE(SUCCEEDED(frame.qv->QVObjectGet(Bstr(u"OverlayFrame"), attached.Put(), false)));
+  // Yet a box of its own colour is drawn.
+  EXPECT_OK(frame.qv->QVPrint(Bstr(u" "), -40, &right_edge, 0, Bstr(u"bg-color=blue")));
   EXPECT_RESULT(frame.qv->QVPrint(nullptr, 1, nullptr, 0, nullptr), E_POINTER);
   EXPECT_RESULT(MakeEmptyFrame(*factory_).qv->QVPrint(Bstr(u"H"), 1, nullptr, 0, nullptr),
                 kInvalidMedia);
