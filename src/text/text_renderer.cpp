@@ -1,6 +1,6 @@
 #include "text/text_renderer.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "foundation/props.h"
@@ -20,8 +20,14 @@ constexpr int64_t kOversizedCanvasFactor = 4;
 constexpr int kOversizedPrintsBeforeRelease = 50;  // Two seconds of 25 frames a second.
 
 // Blanks have no ink, and a text's box may reach into the picture while its glyphs lie beyond it.
+// Row by row, as the rows above the text are clear, and without a branch for each pixel.
 bool IsClear(const Raster& block) {
-  return std::ranges::all_of(block.Pixels(), [](Bgra pixel) { return pixel == Bgra{}; });
+  for (int y = 0; y < block.height(); ++y) {
+    uint32_t any = 0;
+    for (const Bgra pixel : block.Row(y)) any |= std::bit_cast<uint32_t>(pixel);
+    if (any != 0) return false;
+  }
+  return true;
 }
 
 bool IsFarLarger(int64_t canvas_pixels, const PixelBox& box) {
