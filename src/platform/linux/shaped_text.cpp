@@ -133,9 +133,14 @@ ShapedText::ShapedText(PangoContext* context, const TextLayout& layout)
   for (; entry; entry = entry->next) {
     AppendLine(static_cast<PangoLayoutLine*>(entry->data), layout, utf8);
   }
-  const double top =
-      (layout.box.height - size_.height) * LeadingShare(layout.format.paragraph_alignment);
-  for (Line& line : lines_) line.y += top;
+  paragraph_share_ = LeadingShare(layout.format.paragraph_alignment);
+  SetBoxHeight(layout.box.height);
+}
+
+void ShapedText::SetBoxHeight(double height) {
+  const double top = (height - size_.height) * paragraph_share_;
+  for (Line& line : lines_) line.y += top - top_;
+  top_ = top;
 }
 
 void ShapedText::BreakIntoLines(const TextLayout& layout, std::string_view utf8,

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <numbers>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "platform/linux/shaped_text.h"
 #include "platform/linux/text_libraries.h"
@@ -158,19 +160,22 @@ class PangoPainter final : public TextPainter {
   }
 
   HRESULT Measure(const TextLayout& layout, TextSize* size) override {
-    const ShapedText text(context_.get(), layout);
-    if (text.failed()) return kTextTooLarge;
-    *size = text.size();
+    measured_.reset();
+    measured_.emplace(context_.get(), layout);
+    measured_layout_ = {text_ = std::u16string(layout.text), layout.format, layout.box};
+    if (measured_->failed()) return kTextTooLarge;
+    *size = measured_->size();
     return S_OK;
   }
 
   HRESULT Paint(const TextLayout& layout, const TextPaint& paint, const PixelBox& area,
                 Raster* pixels) override {
-    const ShapedText text(context_.get(), layout);
-    if (text.failed()) return kTextTooLarge;
+    std::optional<ShapedText> text = TakeMeasured(layout);
+    if (!text) text.emplace(context_.get(), layout);
+    if (text->failed()) return kTextTooLarge;
     Drawing drawing(canvas_.get(), unbounded_.get(), paint, area);
     drawing.PaintBackground();
-    for (const ShapedText::Line& line : text.lines()) drawing.PaintLine(line, text.glyph_scale());
+    for (const ShapedText::Line& line : text->lines()) drawing.PaintLine(line, text->glyph_scale());
     if (drawing.failed()) return E_FAIL;
 
     lib_.cairo_surface_flush(canvas_.get());
@@ -182,6 +187,20 @@ class PangoPainter final : public TextPainter {
   }
 
  private:
+  // A text is measured and then painted in a box that differs, if at all, in its height, which
+  // breaks no line differently: it is shaped once for both.
+  std::optional<ShapedText> TakeMeasured(const TextLayout& layout) {
+    std::optional<ShapedText> text = std::move(measured_);
+    measured_.reset();
+    const TextLayout& measured = measured_layout_;
+    if (!text || layout.text != measured.text || !(layout.format == measured.format) ||
+        layout.box.width != measured.box.width) {
+      return std::nullopt;
+    }
+    text->SetBoxHeight(layout.box.height);
+    return text;
+  }
+
   const TextLibraries& lib_ = Libraries();
   // Our own font map: the default one belongs to a thread, and to the host.
   Owned<PangoFontMap> fonts_;
@@ -189,6 +208,9 @@ class PangoPainter final : public TextPainter {
   Surface unbounded_;  // Records nothing: only paths are made on it.
   Raster pixels_;
   Surface canvas_;
+  std::optional<ShapedText> measured_;  // Until the text is painted.
+  std::u16string text_;
+  TextLayout measured_layout_;  // Its text is `text_`.
 };
 
 }  // namespace
