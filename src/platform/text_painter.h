@@ -28,6 +28,8 @@ enum class ParagraphAlignment { kNear, kFar, kCenter };
 struct LineSpacing {
   double height;
   double baseline;  // From the top of the line.
+
+  bool operator==(const LineSpacing&) const = default;
 };
 
 struct TextFormat {
@@ -40,6 +42,8 @@ struct TextFormat {
   std::optional<LineSpacing> line_spacing;  // Without it, each line is as high as its fonts ask.
   TextAlignment alignment = TextAlignment::kLeading;
   ParagraphAlignment paragraph_alignment = ParagraphAlignment::kNear;
+
+  bool operator==(const TextFormat&) const = default;
 };
 
 struct TextSize {

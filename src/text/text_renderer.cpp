@@ -1,5 +1,6 @@
 #include "text/text_renderer.h"
 
+#include <bit>
 #include <cstdlib>
 
 #include "foundation/props.h"
@@ -9,11 +10,25 @@
 namespace verdiq {
 namespace {
 
-// A canvas is kept from print to print. One that holds this many pixels, and more than this many
-// times what the current print needs, goes back to the system: a one-off print on a large picture
-// would otherwise keep its canvas for the factory's life.
+// A canvas is kept from print to print. One that holds this many pixels, and has been more than
+// this many times what the prints need for this many prints in a row, goes back to the system: a
+// one-off print on a large picture would otherwise keep its canvas for the factory's life. A host
+// that prints on a large picture and a small one by turns keeps its canvas: making it again costs
+// more than the small print, and under Wine every Direct2D target that drew leaves memory behind.
 constexpr int64_t kKeptCanvasPixels = int64_t{1920} * 1080;
 constexpr int64_t kOversizedCanvasFactor = 4;
+constexpr int kOversizedPrintsBeforeRelease = 50;  // Two seconds of 25 frames a second.
+
+// Blanks have no ink, and a text's box may reach into the picture while its glyphs lie beyond it.
+// Row by row, as the rows above the text are clear, and without a branch for each pixel.
+bool IsClear(const Raster& block) {
+  for (int y = 0; y < block.height(); ++y) {
+    uint32_t any = 0;
+    for (const Bgra pixel : block.Row(y)) any |= std::bit_cast<uint32_t>(pixel);
+    if (any != 0) return false;
+  }
+  return true;
+}
 
 bool IsFarLarger(int64_t canvas_pixels, const PixelBox& box) {
   const int64_t needed = int64_t{box.width()} * box.height();
@@ -60,6 +75,7 @@ HRESULT CD2DTextRenderer::CloseRenderTarget() noexcept {
   CritSecGuard guard(renderer_lock_);
   if (painter_) painter_->ReleaseCanvas();
   canvas_width_ = canvas_height_ = 0;
+  oversized_prints_ = 0;
   return S_OK;
 }
 
@@ -79,8 +95,10 @@ HRESULT CD2DTextRenderer::Draw(TextLayout layout, TextPaint paint, TextCanvas ca
 
   // The canvas holds the drawn box alone: a picture's props may claim far more than it holds, and
   // text seldom covers more than a strip of the picture.
+  oversized_prints_ =
+      IsFarLarger(int64_t{canvas_width_} * canvas_height_, box) ? oversized_prints_ + 1 : 0;
   if (box.width() > canvas_width_ || box.height() > canvas_height_ ||
-      IsFarLarger(int64_t{canvas_width_} * canvas_height_, box)) {
+      oversized_prints_ >= kOversizedPrintsBeforeRelease) {
     RETURN_IF_FAILED(InitRenderTarget(box.width(), box.height()));
   }
   layout.box = placement.layout_box;
@@ -89,6 +107,10 @@ HRESULT CD2DTextRenderer::Draw(TextLayout layout, TextPaint paint, TextCanvas ca
   *block = Raster(box.width(), box.height());
   block->alpha = AlphaKind::kPremultiplied;
   RETURN_IF_FAILED(painter_->Paint(layout, paint, {0, 0, box.width(), box.height()}, block));
+  if (paint.background.alpha == 0 && IsClear(*block)) {
+    *block = {};
+    return S_FALSE;
+  }
   if (rect) {
     *rect = {static_cast<double>(box.left), static_cast<double>(box.top),
              static_cast<double>(box.right), static_cast<double>(box.bottom)};

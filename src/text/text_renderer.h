@@ -47,6 +47,7 @@ class CD2DTextRenderer : public IQTextRenderer {
   // As they were asked for; 0 while there is no canvas.
   int canvas_width_ = 0;
   int canvas_height_ = 0;
+  int oversized_prints_ = 0;  // In a row, for which the canvas was far larger than they needed.
 };
 
 }  // namespace verdiq

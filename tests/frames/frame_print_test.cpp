@@ -114,6 +114,29 @@ TEST_F(FramePrintTest, SaysWhyNothingWasPrinted) {
   const TestFrame frame = MakeBackdrop();
   const OverlayPosition outside{1000, 0, 0, 0, 0};
   EXPECT_RESULT(frame.qv->QVPrint(Bstr(u"H"), 1, &outside, 0, nullptr), S_FALSE);
+  // Boxes that reach into the picture, with glyphs beyond its edges or with no glyphs at all.
+  const OverlayPosition right_edge{kWidth - 2, 0, 0, 0, 0};
+  const OverlayPosition bottom_edge{0, kHeight - 2, 0, 0, 0};
+  const OverlayPosition above{0, -38, 0, 0, 0};
+  const struct {
+    const char16_t* text;
+    const OverlayPosition* place;
+    const char16_t* props;
+  } kCases[] = {{u"H", &right_edge, u""},
+                {u"H", &bottom_edge, u"outline=1"},
+                {u"a", &above, u""},
+                {u"   ", &right_edge, u"no_overlay=true"},
+                {u" \n \t", nullptr, u"outline=4"}};
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    SCOPED_TRACE(i);
+    const auto& [text, place, props] = kCases[i];
+    EXPECT_RESULT(frame.qv->QVPrint(Bstr(text), -40, place, 0, Bstr(props)), S_FALSE);
+  }
+  EXPECT_TRUE(frame.Picture().Shows(Solid(kBackdrop), 0));
+  ComPtr<IUnknown> attached;
+  EXPECT_FALSE(SUCCEEDED(frame.qv->QVObjectGet(Bstr(u"OverlayFrame"), attached.Put(), false)));
+  // Yet a box of its own colour is drawn.
+  EXPECT_OK(frame.qv->QVPrint(Bstr(u" "), -40, &right_edge, 0, Bstr(u"bg-color=blue")));
   EXPECT_RESULT(frame.qv->QVPrint(nullptr, 1, nullptr, 0, nullptr), E_POINTER);
   EXPECT_RESULT(MakeEmptyFrame(*factory_).qv->QVPrint(Bstr(u"H"), 1, nullptr, 0, nullptr),
                 kInvalidMedia);
@@ -255,6 +278,47 @@ TEST_F(FramePrintTest, TextFarWiderThanThePictureShowsAllThatLiesOnIt) {
   } else {
     EXPECT_RESULT(result, E_OUTOFMEMORY);
     EXPECT_FALSE(SUCCEEDED(found));
+  }
+}
+
+// Only a paragraph that the text libraries cannot lay out refuses a text, however long the text.
+TEST_F(FramePrintTest, ALongTextOfShortParagraphsIsPrinted) {
+  constexpr int kParagraphs = 53;
+  const std::u16string text = Repeated(Repeated(u"abcdefghi ", 2000) + u"\n", kParagraphs);
+  static_assert(kParagraphs * 20001 > 1 << 20);
+  const TestFrame frame = MakeBackdrop();
+  ASSERT_OK(frame.qv->QVPrint(Bstr(text), -20, nullptr, 0, nullptr));
+  const PixelBox ink = InkOf(frame, kWhite);
+  EXPECT_LT(ink.left, 4);
+  EXPECT_GT(ink.right, kWidth - 4);
+  EXPECT_LT(ink.top, 10);
+  EXPECT_GT(ink.bottom, kHeight - 10);
+}
+
+// Under Wine, DirectWrite reads past its buffers in a longer paragraph and takes the host down. A
+// line break of any kind ends a paragraph, and a surrogate pair is one character.
+TEST_F(FramePrintTest, RefusesAParagraphOfMoreCharactersThanWindowsLaysOut) {
+#ifdef _WIN32
+  constexpr HRESULT kTooLong = E_OUTOFMEMORY;
+#else
+  constexpr HRESULT kTooLong = S_OK;
+#endif
+  constexpr int kMost = 65536;
+  const std::u16string most = Repeated(u"abcdefghi ", kMost / 10) + Repeated(u"a", kMost % 10);
+  const struct {
+    std::u16string text;
+    HRESULT result;
+  } kCases[] = {
+      {most + u"a", kTooLong},
+      {most + u"\u2028" + most + u"\r\n" + most, S_OK},
+      {Repeated(u"\U0001F600", kMost), S_OK},
+  };
+  for (const auto& [text, result] : kCases) {
+    SCOPED_TRACE(text.size());
+    const TestFrame frame = MakeFrame(*factory_, eQFCC_ARGB32, 1920, -1080, Solid(kBackdrop));
+    const OverlayPosition box{10, 10, 1900, 1060, kUnitPixels};
+    EXPECT_RESULT(frame.qv->QVPrint(Bstr(text), -40, &box, 0, nullptr), result);
+    EXPECT_EQ(frame.Picture().Shows(Solid(kBackdrop), 0), result != S_OK);
   }
 }
 

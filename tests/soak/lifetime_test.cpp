@@ -42,7 +42,8 @@ TEST(Soak, KeyersAreReleasedIdleAndWithAFrameInFlight) {
   });
 }
 
-// A factory keeps its canvas from print to print, but not one far larger than its prints need.
+// A factory keeps its canvas from print to print, but not one far larger than its prints need for
+// a good many prints in a row.
 TEST(Soak, AOneOffPrintOnALargePictureGivesItsCanvasBack) {
   const ComPtr<IQFrames_I> factory = MakeHostFactory();
   const auto print = [&](int width, int height) {
@@ -53,9 +54,28 @@ TEST(Soak, AOneOffPrintOnALargePictureGivesItsCanvasBack) {
   print(640, 360);  // The fonts stay loaded.
   const int64_t before = MeasureUsage().heap_bytes;
   print(7680, 4320);
-  print(640, 360);
+  for (int i = 0; i < 60; ++i) print(640, 360);
   constexpr int64_t kLargeCanvas = int64_t{7680} * 4320 * 4;
   EXPECT_LT(MeasureUsage().heap_bytes - before, kLargeCanvas / 4);
+}
+
+// A host that prints a title over a large picture and a time code on a small one, frame after
+// frame. Under Wine, every Direct2D target that drew on a large canvas leaves memory behind.
+TEST(Soak, PrintsOnALargeAndASmallPictureByTurnsKeepMemoryLevel) {
+  const ComPtr<IQFrames_I> factory = MakeHostFactory();
+  const TestFrame large = MakeFrame(*factory, ReferencePicture(eQFCC_ARGB32, 3840, 2160));
+  const TestFrame small = MakeFrame(*factory, ReferencePicture(eQFCC_ARGB32, 320, 180));
+  const auto print_both = [&] {
+    const OverlayPosition whole{0, 0, 1, 1, 1};
+    const Bstr box(u"bg-color=Navy(128)");
+    Require(large.qv->QVPrint(Bstr(u"Big title"), -400, &whole, 0x11, box));
+    Require(small.qv->QVPrint(Bstr(u"00:00:01:12"), -24, &whole, 0x11, box));
+  };
+  print_both();
+  const int64_t before = MeasureUsage().committed_bytes;
+  for (int i = 0; i < 10; ++i) print_both();
+  constexpr int64_t kLargeCanvas = int64_t{3840} * 2160 * 4;
+  EXPECT_LT(MeasureUsage().committed_bytes - before, kLargeCanvas);
 }
 
 // Work that brings threads, codecs and the text libraries into play.

@@ -15,14 +15,16 @@ constexpr double kMaxWrapUnits = std::numeric_limits<int>::max() / 2.0;
 
 // Pango keeps lengths in an int of 1/1024 pixel, and adds up the width of a whole paragraph before
 // it breaks it into lines: at 128 pixels, one of about 36,000 characters passes 2^31 of them and
-// comes out as a single line. A paragraph that may come near is measured first at a size that no
-// text of its length can overflow, and shaped smaller when it would not fit at the usual size.
+// comes out as a single line. When the longest paragraph may come near, the text is measured first
+// at a size that no paragraph of that length can overflow, and shaped smaller when its widest
+// paragraph would not fit at the usual size. No paragraph has more glyphs than bytes of UTF-8.
 constexpr double kUnitBudget = std::numeric_limits<int>::max() / 4.0;
 constexpr double kWidestGlyph = 8;  // Em squares, more than the widest glyphs of common fonts.
-// What a measured paragraph may fill. Measuring at another size rounds each advance to a unit,
-// which may change the sum by a few hundredths of a percent.
+// What a measured paragraph may fill, besides the rounding of each of its advances to a unit.
 constexpr double kMeasuredBudget = std::numeric_limits<int>::max() * 0.98;
 constexpr double kSmallestShapingSize = 1.0 / 16;
+// What ends a paragraph for Pango, besides a line feed and a carriage return.
+constexpr std::string_view kParagraphSeparator = "\u2029";
 
 PangoStretch ToPangoStretch(int stretch) { return static_cast<PangoStretch>(stretch - 1); }
 
@@ -80,10 +82,26 @@ int WidthBeforeTrailingBlanks(PangoLayoutLine* line, std::string_view utf8, int 
   return width;
 }
 
+// In bytes.
+size_t LongestParagraph(std::string_view utf8) {
+  size_t longest = 0;
+  size_t length = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\n' || utf8[i] == '\r' || utf8.substr(i).starts_with(kParagraphSeparator)) {
+      length = 0;
+      if (utf8[i] != '\n' && utf8[i] != '\r') i += kParagraphSeparator.size() - 1;
+    } else {
+      longest = std::max(longest, ++length);
+    }
+  }
+  return longest;
+}
+
 // The largest size at most kShapingSize at which the widest paragraph stays within the budget, or
 // 0 when there is none.
 double ShapingSize(PangoContext* context, const TextLayout& layout, std::string_view utf8) {
-  const double longest = static_cast<double>(utf8.size()) * kWidestGlyph * PANGO_SCALE;
+  const auto glyphs = static_cast<double>(LongestParagraph(utf8));
+  const double longest = glyphs * kWidestGlyph * PANGO_SCALE;
   if (longest * kShapingSize <= kUnitBudget) return kShapingSize;
   const double probe_size = kUnitBudget / longest;
   if (probe_size < kSmallestShapingSize) return 0;
@@ -95,9 +113,11 @@ double ShapingSize(PangoContext* context, const TextLayout& layout, std::string_
   lib.pango_layout_set_text(probe.get(), utf8.data(), static_cast<int>(utf8.size()));
   int width = 0;
   lib.pango_layout_get_size(probe.get(), &width, nullptr);
-  const double widest_at_shaping_size = std::max(width, 1) * kShapingSize / probe_size;
-  if (widest_at_shaping_size <= kMeasuredBudget) return kShapingSize;
-  return std::max(kShapingSize * kMeasuredBudget / widest_at_shaping_size, probe_size);
+  // Each advance was rounded to a unit at the probe's size, and is rounded again at the size shaped
+  // at: a paragraph of many narrow glyphs may be some percent wider than measured.
+  const double widest = std::max(width, 1) + glyphs;
+  if (widest * kShapingSize / probe_size + glyphs <= kMeasuredBudget) return kShapingSize;
+  return std::max((kMeasuredBudget - glyphs) * probe_size / widest, probe_size);
 }
 
 }  // namespace
@@ -113,9 +133,14 @@ ShapedText::ShapedText(PangoContext* context, const TextLayout& layout)
   for (; entry; entry = entry->next) {
     AppendLine(static_cast<PangoLayoutLine*>(entry->data), layout, utf8);
   }
-  const double top =
-      (layout.box.height - size_.height) * LeadingShare(layout.format.paragraph_alignment);
-  for (Line& line : lines_) line.y += top;
+  paragraph_share_ = LeadingShare(layout.format.paragraph_alignment);
+  SetBoxHeight(layout.box.height);
+}
+
+void ShapedText::SetBoxHeight(double height) {
+  const double top = (height - size_.height) * paragraph_share_;
+  for (Line& line : lines_) line.y += top - top_;
+  top_ = top;
 }
 
 void ShapedText::BreakIntoLines(const TextLayout& layout, std::string_view utf8,
@@ -137,9 +162,10 @@ void ShapedText::BreakIntoLines(const TextLayout& layout, std::string_view utf8,
 
 void ShapedText::AppendLine(PangoLayoutLine* glyphs, const TextLayout& layout,
                             std::string_view utf8) {
+  PangoRectangle ink{};
   PangoRectangle extent{};  // Around the baseline, without the font's line gap.
   int height = 0;
-  Libraries().pango_layout_line_get_extents(glyphs, nullptr, &extent);
+  Libraries().pango_layout_line_get_extents(glyphs, &ink, &extent);
   Libraries().pango_layout_line_get_height(glyphs, &height);
   height = std::max(height, extent.height);
   const LineSpacing spacing = layout.format.line_spacing.value_or(
@@ -147,8 +173,9 @@ void ShapedText::AppendLine(PangoLayoutLine* glyphs, const TextLayout& layout,
 
   const double spare =
       layout.box.width - ToPixels(WidthBeforeTrailingBlanks(glyphs, utf8, extent.width));
-  lines_.push_back(
-      {glyphs, spare * LeadingShare(layout.format.alignment), size_.height + spacing.baseline});
+  lines_.push_back({glyphs, spare * LeadingShare(layout.format.alignment),
+                    size_.height + spacing.baseline, -ToPixels(ink.y),
+                    ToPixels(ink.y + ink.height)});
   size_.width = std::max(size_.width, ToPixels(extent.width));
   size_.height += spacing.height;
 }

@@ -17,12 +17,18 @@ class ShapedText {
     // Where its baseline starts, in pixels from the top left corner of the layout's box.
     double x;
     double y;
+    // How far its glyphs reach above and below the baseline, in pixels.
+    double ink_above;
+    double ink_below;
   };
 
   ShapedText(PangoContext* context, const TextLayout& layout);
 
   // A text so long that no size lays it out within Pango's units has no lines.
   bool failed() const { return glyph_scale_ == 0; }
+
+  // Moves the lines to where the paragraph alignment puts them in a box of this height.
+  void SetBoxHeight(double height);
 
   const std::vector<Line>& lines() const { return lines_; }
   TextSize size() const { return size_; }
@@ -38,6 +44,8 @@ class ShapedText {
 
   Owned<PangoLayout> pango_layout_;
   double glyph_scale_;
+  double paragraph_share_ = 0;  // Of the spare height, above the text.
+  double top_ = 0;
   std::vector<Line> lines_;
   TextSize size_;
 };

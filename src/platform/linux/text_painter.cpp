@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <numbers>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "platform/linux/shaped_text.h"
 #include "platform/linux/text_libraries.h"
@@ -45,8 +47,15 @@ class Drawing {
     lib_.cairo_fill(cr());
   }
 
-  // The stroke goes first, so that the fill covers its inner half.
+  // The stroke goes first, so that the fill covers its inner half. A line that lies wholly above or
+  // below the area is left out, which leaves every pixel as it was: Cairo would clip it away, but
+  // only after it had filled it, which is most of the work for a text of many lines.
   void PaintLine(const ShapedText::Line& line, double glyph_scale) {
+    const double baseline = paint_.y + line.y;
+    if (baseline - line.ink_above - Reach() >= area_.bottom ||
+        baseline + line.ink_below + Reach() <= area_.top) {
+      return;
+    }
     AddGlyphs(line, glyph_scale);
     if (paint_.outline_width > 0) StrokeGlyphs();
     SetColor(paint_.color);
@@ -55,6 +64,13 @@ class Drawing {
 
  private:
   cairo_t* cr() const { return context_.get(); }
+
+  // How far the stroke, with its mitred corners, and the smoothing of edges reach beyond a glyph's
+  // outline.
+  double Reach() const {
+    constexpr double kSmoothing = 2;
+    return paint_.outline_width * kOutlineMiterLimit * std::max(paint_.x_scale, 1.0) + kSmoothing;
+  }
 
   void SetColor(const PaintColor& color) {
     lib_.cairo_set_source_rgba(cr(), color.red, color.green, color.blue, color.alpha);
@@ -144,19 +160,22 @@ class PangoPainter final : public TextPainter {
   }
 
   HRESULT Measure(const TextLayout& layout, TextSize* size) override {
-    const ShapedText text(context_.get(), layout);
-    if (text.failed()) return kTextTooLarge;
-    *size = text.size();
+    measured_.reset();
+    measured_.emplace(context_.get(), layout);
+    measured_layout_ = {text_ = std::u16string(layout.text), layout.format, layout.box};
+    if (measured_->failed()) return kTextTooLarge;
+    *size = measured_->size();
     return S_OK;
   }
 
   HRESULT Paint(const TextLayout& layout, const TextPaint& paint, const PixelBox& area,
                 Raster* pixels) override {
-    const ShapedText text(context_.get(), layout);
-    if (text.failed()) return kTextTooLarge;
+    std::optional<ShapedText> text = TakeMeasured(layout);
+    if (!text) text.emplace(context_.get(), layout);
+    if (text->failed()) return kTextTooLarge;
     Drawing drawing(canvas_.get(), unbounded_.get(), paint, area);
     drawing.PaintBackground();
-    for (const ShapedText::Line& line : text.lines()) drawing.PaintLine(line, text.glyph_scale());
+    for (const ShapedText::Line& line : text->lines()) drawing.PaintLine(line, text->glyph_scale());
     if (drawing.failed()) return E_FAIL;
 
     lib_.cairo_surface_flush(canvas_.get());
@@ -168,6 +187,20 @@ class PangoPainter final : public TextPainter {
   }
 
  private:
+  // A text is measured and then painted in a box that differs, if at all, in its height, which
+  // breaks no line differently: it is shaped once for both.
+  std::optional<ShapedText> TakeMeasured(const TextLayout& layout) {
+    std::optional<ShapedText> text = std::move(measured_);
+    measured_.reset();
+    const TextLayout& measured = measured_layout_;
+    if (!text || layout.text != measured.text || !(layout.format == measured.format) ||
+        layout.box.width != measured.box.width) {
+      return std::nullopt;
+    }
+    text->SetBoxHeight(layout.box.height);
+    return text;
+  }
+
   const TextLibraries& lib_ = Libraries();
   // Our own font map: the default one belongs to a thread, and to the host.
   Owned<PangoFontMap> fonts_;
@@ -175,6 +208,9 @@ class PangoPainter final : public TextPainter {
   Surface unbounded_;  // Records nothing: only paths are made on it.
   Raster pixels_;
   Surface canvas_;
+  std::optional<ShapedText> measured_;  // Until the text is painted.
+  std::u16string text_;
+  TextLayout measured_layout_;  // Its text is `text_`.
 };
 
 }  // namespace

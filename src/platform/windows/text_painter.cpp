@@ -7,6 +7,7 @@
 #include <wincodec.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/windows/glyph_run_renderer.h"
 #include "platform/windows/outline_text_renderer.h"
@@ -19,6 +20,10 @@ constexpr const wchar_t* kFallbackFaces[] = {L"Arial", L"Segoe UI", L"Tahoma", L
 
 // The side of the largest bitmap that Direct2D is sure to draw into.
 constexpr int kLargestCanvas = 16384;
+
+// Wine's DirectWrite reads past its buffers when a paragraph holds more characters than this, and
+// takes the process down.
+constexpr size_t kLongestParagraph = 65536;
 
 // Wine's DirectWrite crashes when several of its factories start at once: their first fonts,
 // formats, layouts and drawings are made one painter at a time, in the whole process. A slim lock
@@ -42,6 +47,31 @@ class FirstUseGuard {
 };
 
 const wchar_t* AsWide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+
+// Line feed, vertical tab, form feed, carriage return, next line, and the line and paragraph
+// separators: every character after which a line must break.
+bool EndsParagraph(char16_t unit) {
+  return (unit >= u'\n' && unit <= u'\r') || unit == u'\x85' || unit == u'\u2028' ||
+         unit == u'\u2029';
+}
+
+bool IsTrailSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// In characters: a surrogate pair counts once.
+size_t LongestParagraph(std::u16string_view text) {
+  size_t longest = 0;
+  size_t length = 0;
+  char16_t previous = 0;
+  for (const char16_t unit : text) {
+    if (EndsParagraph(unit)) {
+      length = 0;
+    } else if (!IsTrailSurrogate(unit) || previous < 0xD800 || previous > 0xDBFF) {
+      longest = std::max(longest, ++length);
+    }
+    previous = unit;
+  }
+  return longest;
+}
 
 D2D1_COLOR_F ToColor(const PaintColor& color) {
   return {color.red, color.green, color.blue, color.alpha};
@@ -179,6 +209,7 @@ class Direct2DPainter final : public TextPainter {
   }
 
   HRESULT Shape(const TextLayout& layout, IDWriteTextLayout** shaped) const {
+    if (LongestParagraph(layout.text) > kLongestParagraph) return kTextTooLarge;
     const TextFormat& wanted = layout.format;
     ComPtr<IDWriteTextFormat> format;
     if (FAILED(writer_->CreateTextFormat(InstalledFace(AsWide(wanted.face.c_str())), nullptr,

@@ -47,8 +47,13 @@ int CountSharedBuffers() {
 }  // namespace
 
 ProcessUsage MeasureUsage() {
-  return {HeapBytes(), ResidentBytes(), CountEntries("/proc/self/task"),
-          CountEntries("/proc/self/fd"), CountSharedBuffers()};
+  const int64_t resident = ResidentBytes();
+  return {HeapBytes(),
+          resident,
+          resident,
+          CountEntries("/proc/self/task"),
+          CountEntries("/proc/self/fd"),
+          CountSharedBuffers()};
 }
 
 int HandlesKeptByRuntime(int /*unloads*/) { return 0; }

@@ -32,6 +32,12 @@ int64_t ResidentBytes() {
   return counters.WorkingSetSize;
 }
 
+int64_t CommittedBytes() {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.PagefileUsage;
+}
+
 int CountThreads() {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   THREADENTRY32 thread = {};
@@ -60,7 +66,9 @@ int CountSharedBuffers() {
 
 ProcessUsage MeasureUsage() {
   const int buffers = CountSharedBuffers();
-  return {HeapBytes(), ResidentBytes(), CountThreads(), CountOpenHandles() - buffers, buffers};
+  return {
+      HeapBytes(), ResidentBytes(), CommittedBytes(), CountThreads(), CountOpenHandles() - buffers,
+      buffers};
 }
 
 // A lock gets an event when two threads first meet at it. An unloaded library keeps nothing.
