@@ -128,12 +128,14 @@ ReferencePicture::ReferencePicture(eQFCC format, int width, int height)
 
 ReferencePicture::ReferencePicture(eQFCC format, int width, int height, const Painter& paint)
     : ReferencePicture(format, width, height) {
+  // A 4:2:0 picture of one row or column has no room for its colour, only for its luma.
+  const int channels = Is420(format) && (width < 2 || std::abs(height) < 2) ? 1 : 3;
   for (int y = 0; y < std::abs(height); ++y) {
     for (int x = 0; x < width; ++x) {
       const Rgba c = paint(x, y);
       const std::array<int, 3> samples =
           IsRgb(format) ? std::array{c.r, c.g, c.b} : Encode(c, bt709);
-      for (int i = 0; i < 3; ++i) WriteSample(*this, BitOf(props, x, y, i), samples[i]);
+      for (int i = 0; i < channels; ++i) WriteSample(*this, BitOf(props, x, y, i), samples[i]);
       if (format == eQFCC_ARGB32) bytes[AlphaOf(props, x, y)] = static_cast<uint8_t>(c.a);
     }
   }
