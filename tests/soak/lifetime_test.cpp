@@ -59,6 +59,17 @@ TEST(Soak, AOneOffPrintOnALargePictureGivesItsCanvasBack) {
   EXPECT_LT(MeasureUsage().heap_bytes - before, kLargeCanvas / 4);
 }
 
+// What the process has committed. Under a sanitizer, the resident pages of a Linux process hold its
+// quarantine as well, and the heap tells instead.
+int64_t CommittedBytes() {
+  const ProcessUsage usage = MeasureUsage();
+#if defined(VERDIQ_SANITIZED) && !defined(_WIN32)
+  return usage.heap_bytes;
+#else
+  return usage.committed_bytes;
+#endif
+}
+
 // A host that prints a title over a large picture and a time code on a small one, frame after
 // frame. Under Wine, every Direct2D target that drew on a large canvas leaves memory behind.
 TEST(Soak, PrintsOnALargeAndASmallPictureByTurnsKeepMemoryLevel) {
@@ -72,10 +83,10 @@ TEST(Soak, PrintsOnALargeAndASmallPictureByTurnsKeepMemoryLevel) {
     Require(small.qv->QVPrint(Bstr(u"00:00:01:12"), -24, &whole, 0x11, box));
   };
   print_both();
-  const int64_t before = MeasureUsage().committed_bytes;
+  const int64_t before = CommittedBytes();
   for (int i = 0; i < 10; ++i) print_both();
   constexpr int64_t kLargeCanvas = int64_t{3840} * 2160 * 4;
-  EXPECT_LT(MeasureUsage().committed_bytes - before, kLargeCanvas);
+  EXPECT_LT(CommittedBytes() - before, kLargeCanvas);
 }
 
 // Work that brings threads, codecs and the text libraries into play.
