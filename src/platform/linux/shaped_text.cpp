@@ -23,11 +23,14 @@ constexpr double kWidestGlyph = 8;  // Em squares, more than the widest glyphs o
 // What a measured paragraph may fill, besides the rounding of each of its advances to a unit.
 constexpr double kMeasuredBudget = std::numeric_limits<int>::max() * 0.98;
 constexpr double kSmallestShapingSize = 1.0 / 16;
-// A paragraph too wide for Pango's units is wrapped in parts of about this many bytes, at the usual
-// size: no part of them nears the limit unless its glyphs average more than four em squares, and
-// wrapping a part costs little more than shaping it.
-constexpr size_t kPartBytes = 4096;
-// Parts hold a few lines only where lines are at most this wide.
+// A paragraph too wide for Pango's units is wrapped in parts at the usual size. Each holds about
+// this many lines, as long as the lines before it: Pango shapes again what follows each line that
+// it breaks, which costs more the more lines a part has, and the last line of each part is laid out
+// twice. The first part is short enough that glyphs of kWidestGlyph fill no more than kUnitBudget.
+constexpr size_t kLinesInAPart = 4;
+constexpr size_t kFirstPartBytes = 512;
+constexpr size_t kShortestPart = 64;
+// Parts of a few lines stay well within Pango's units only where lines are at most this wide.
 constexpr double kWidestPartLine = std::numeric_limits<int>::max() / 8.0;
 // What ends a paragraph for Pango, besides a line feed and a carriage return.
 constexpr std::string_view kParagraphSeparator = "\u2029";
@@ -183,7 +186,7 @@ bool ShapedText::BreakIntoParts(PangoContext* context, const TextLayout& layout,
   const double width = layout.box.width / ToPixels(1);
   if (!layout.format.word_wrap || width > kWidestPartLine) return false;
   size_t start = 0;
-  size_t length = kPartBytes;
+  size_t length = kFirstPartBytes;
   while (start < utf8.size()) {
     size_t end = std::min(start + length, utf8.size());
     // Not inside a character, nor between the two of a line break.
@@ -211,6 +214,8 @@ bool ShapedText::BreakIntoParts(PangoContext* context, const TextLayout& layout,
       auto* line = static_cast<PangoLayoutLine*>(entry->data);
       if (!last && i == count - 1) {
         start += line->start_index;
+        const auto line_bytes = static_cast<size_t>(line->start_index) / (count - 1);
+        length = std::max(kLinesInAPart * line_bytes, kShortestPart);
         break;
       }
       AppendLine(line, layout, part);
