@@ -281,6 +281,37 @@ TEST_F(FramePrintTest, TextFarWiderThanThePictureShowsAllThatLiesOnIt) {
   }
 }
 
+// A paragraph too wide for the text libraries' units breaks into the same lines, with the same
+// glyphs, as its beginning alone, which they lay out whole: the box shows only its first lines.
+TEST_F(FramePrintTest, AParagraphTooWideToLayOutWholeShowsAsItsBeginningDoes) {
+  const struct {
+    std::u16string_view start;
+    std::u16string_view unit;
+    int times;  // Short enough to lay out whole.
+    int more;   // How many times as long the paragraph that is too wide.
+    std::u16string_view props;
+  } kCases[] = {
+      {u"", u"a", 20000, 20, u""},
+      {u"", u"|", 20000, 15, u"align=right"},
+      {u"Title\r\n", u"abcdefghi ", 2000, 20, u"align=justify"},
+      {u"", u"\u6f22\u5b57", 5000, 20, u"align=center outline=2"},
+  };
+  const auto print = [&](std::u16string_view start, std::u16string_view unit, int times,
+                         std::u16string_view props) {
+    const TestFrame frame = MakeFrame(*factory_, eQFCC_ARGB32, 1920, -1080, Solid(kBackdrop));
+    const OverlayPosition box{10, 10, 1900, 1060, kUnitPixels};
+    EXPECT_OK(frame.qv->QVPrint(Bstr(std::u16string(start) + Repeated(unit, times)), -40, &box, 0,
+                                Bstr(props)));
+    return frame;
+  };
+  for (const auto& [start, unit, times, more, props] : kCases) {
+    SCOPED_TRACE(testing::Message() << unit.size() << " " << times);
+    const TestFrame whole = print(start, unit, times, props);
+    EXPECT_GT(InkOf(whole, kWhite, 1080 - 60).right, 1800);
+    EXPECT_TRUE(print(start, unit, times * more, props).Picture().bytes == whole.Picture().bytes);
+  }
+}
+
 // Only a paragraph that the text libraries cannot lay out refuses a text, however long the text.
 TEST_F(FramePrintTest, ALongTextOfShortParagraphsIsPrinted) {
   constexpr int kParagraphs = 53;

@@ -23,6 +23,15 @@ constexpr double kWidestGlyph = 8;  // Em squares, more than the widest glyphs o
 // What a measured paragraph may fill, besides the rounding of each of its advances to a unit.
 constexpr double kMeasuredBudget = std::numeric_limits<int>::max() * 0.98;
 constexpr double kSmallestShapingSize = 1.0 / 16;
+// A paragraph too wide for Pango's units is wrapped in parts at the usual size. Each holds about
+// this many lines, as long as the lines before it: Pango shapes again what follows each line that
+// it breaks, which costs more the more lines a part has, and the last line of each part is laid out
+// twice. The first part is short enough that glyphs of kWidestGlyph fill no more than kUnitBudget.
+constexpr size_t kLinesInAPart = 4;
+constexpr size_t kFirstPartBytes = 512;
+constexpr size_t kShortestPart = 64;
+// Parts of a few lines stay well within Pango's units only where lines are at most this wide.
+constexpr double kWidestPartLine = std::numeric_limits<int>::max() / 8.0;
 // What ends a paragraph for Pango, besides a line feed and a carriage return.
 constexpr std::string_view kParagraphSeparator = "\u2029";
 
@@ -127,8 +136,17 @@ ShapedText::ShapedText(PangoContext* context, const TextLayout& layout)
   const std::string utf8 = Utf16ToUtf8(layout.text);
   const double shaping_size = ShapingSize(context, layout, utf8);
   if (shaping_size == 0) return;
+  glyph_scale_ = layout.format.size / kShapingSize;
+  if (shaping_size < kShapingSize && BreakIntoParts(context, layout, utf8)) {
+    paragraph_share_ = LeadingShare(layout.format.paragraph_alignment);
+    SetBoxHeight(layout.box.height);
+    return;
+  }
+  lines_.clear();
+  parts_.clear();
+  size_ = {};
   glyph_scale_ = layout.format.size / shaping_size;
-  BreakIntoLines(layout, utf8, shaping_size);
+  BreakIntoLines(pango_layout_.get(), layout, utf8, shaping_size);
   const GSList* entry = Libraries().pango_layout_get_lines_readonly(pango_layout_.get());
   for (; entry; entry = entry->next) {
     AppendLine(static_cast<PangoLayoutLine*>(entry->data), layout, utf8);
@@ -143,10 +161,9 @@ void ShapedText::SetBoxHeight(double height) {
   top_ = top;
 }
 
-void ShapedText::BreakIntoLines(const TextLayout& layout, std::string_view utf8,
-                                double shaping_size) {
+void ShapedText::BreakIntoLines(PangoLayout* target, const TextLayout& layout,
+                                std::string_view utf8, double shaping_size) {
   const TextLibraries& lib = Libraries();
-  PangoLayout* target = pango_layout_.get();
   lib.pango_layout_set_font_description(target, DescribeFont(layout.format, shaping_size).get());
   // Paragraphs run from the left, whatever script they start with.
   lib.pango_layout_set_auto_dir(target, false);
@@ -158,6 +175,55 @@ void ShapedText::BreakIntoLines(const TextLayout& layout, std::string_view utf8,
     lib.pango_layout_set_justify(target, layout.format.alignment == TextAlignment::kJustified);
   }
   lib.pango_layout_set_text(target, utf8.data(), static_cast<int>(utf8.size()));
+}
+
+// Greedy wrapping breaks a line where it breaks whatever follows the line's end. So a part that
+// ends before the paragraph does gives all its lines but the last as the whole paragraph would,
+// and the next part starts where that last line did.
+bool ShapedText::BreakIntoParts(PangoContext* context, const TextLayout& layout,
+                                std::string_view utf8) {
+  const TextLibraries& lib = Libraries();
+  const double width = layout.box.width / ToPixels(1);
+  if (!layout.format.word_wrap || width > kWidestPartLine) return false;
+  size_t start = 0;
+  size_t length = kFirstPartBytes;
+  while (start < utf8.size()) {
+    size_t end = std::min(start + length, utf8.size());
+    // Not inside a character, nor between the two of a line break.
+    while (end < utf8.size() && (utf8[end] & 0xC0) == 0x80) ++end;
+    if (end < utf8.size() && utf8[end - 1] == '\r' && utf8[end] == '\n') ++end;
+    const std::string_view part = utf8.substr(start, end - start);
+    const bool last = end == utf8.size();
+
+    Owned<PangoLayout> target(lib.pango_layout_new(context));
+    BreakIntoLines(target.get(), layout, part, kShapingSize);
+    const GSList* entry = lib.pango_layout_get_lines_readonly(target.get());
+    int count = 0;
+    for (const GSList* each = entry; each; each = each->next) ++count;
+    if (!last && count == 1) {
+      // Either all of it fits on one line, and a longer part will break, or it passed Pango's
+      // units after all and came out as one line.
+      PangoRectangle extent{};
+      lib.pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(entry->data), nullptr,
+                                        &extent);
+      if (extent.width > width || extent.width < 0) return false;
+      length *= 2;
+      continue;
+    }
+    for (int i = 0; entry; entry = entry->next, ++i) {
+      auto* line = static_cast<PangoLayoutLine*>(entry->data);
+      if (!last && i == count - 1) {
+        start += line->start_index;
+        const auto line_bytes = static_cast<size_t>(line->start_index) / (count - 1);
+        length = std::max(kLinesInAPart * line_bytes, kShortestPart);
+        break;
+      }
+      AppendLine(line, layout, part);
+    }
+    parts_.push_back(std::move(target));
+    if (last) break;
+  }
+  return true;
 }
 
 void ShapedText::AppendLine(PangoLayoutLine* glyphs, const TextLayout& layout,

@@ -38,11 +38,14 @@ class ShapedText {
   double glyph_scale() const { return glyph_scale_; }
 
  private:
-  void BreakIntoLines(const TextLayout& layout, std::string_view utf8, double shaping_size);
+  void BreakIntoLines(PangoLayout* target, const TextLayout& layout, std::string_view utf8,
+                      double shaping_size);
+  bool BreakIntoParts(PangoContext* context, const TextLayout& layout, std::string_view utf8);
   void AppendLine(PangoLayoutLine* glyphs, const TextLayout& layout, std::string_view utf8);
   double ToPixels(int pango_units) const;
 
   Owned<PangoLayout> pango_layout_;
+  std::vector<Owned<PangoLayout>> parts_;  // Hold the lines of a text laid out in parts.
   double glyph_scale_;
   double paragraph_share_ = 0;  // Of the spare height, above the text.
   double top_ = 0;
