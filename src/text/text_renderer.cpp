@@ -1,5 +1,6 @@
 #include "text/text_renderer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 
@@ -18,6 +19,20 @@ namespace {
 constexpr int64_t kKeptCanvasPixels = int64_t{1920} * 1080;
 constexpr int64_t kOversizedCanvasFactor = 4;
 constexpr int kOversizedPrintsBeforeRelease = 50;  // Two seconds of 25 frames a second.
+
+// A canvas too small for a print grows by half at least in each side that is short, to a whole
+// number of steps but not past the picture, and keeps a side that is long enough. A title that
+// grows a little each frame then makes a few canvases, not one a frame, and canvases come in few
+// sizes. Under Wine, a Direct2D target made at a size not made before leaves about its own size
+// behind when it goes.
+constexpr int64_t kCanvasStep = 256;
+
+int GrownSide(int needed, int current, int picture) {
+  if (needed <= current) return current;
+  const int64_t grown = std::max(int64_t{needed}, int64_t{current} + current / 2);
+  const int64_t stepped = (grown + kCanvasStep - 1) / kCanvasStep * kCanvasStep;
+  return static_cast<int>(std::max(int64_t{needed}, std::min(int64_t{picture}, stepped)));
+}
 
 // Blanks have no ink, and a text's box may reach into the picture while its glyphs lie beyond it.
 // Row by row, as the rows above the text are clear, and without a branch for each pixel.
@@ -97,9 +112,15 @@ HRESULT CD2DTextRenderer::Draw(TextLayout layout, TextPaint paint, TextCanvas ca
   // text seldom covers more than a strip of the picture.
   oversized_prints_ =
       IsFarLarger(int64_t{canvas_width_} * canvas_height_, box) ? oversized_prints_ + 1 : 0;
-  if (box.width() > canvas_width_ || box.height() > canvas_height_ ||
-      oversized_prints_ >= kOversizedPrintsBeforeRelease) {
+  if (oversized_prints_ >= kOversizedPrintsBeforeRelease) {
     RETURN_IF_FAILED(InitRenderTarget(box.width(), box.height()));
+  } else if (box.width() > canvas_width_ || box.height() > canvas_height_) {
+    const int width = GrownSide(box.width(), canvas_width_, canvas.width);
+    const int height = GrownSide(box.height(), canvas_height_, canvas.height);
+    // A grown canvas that cannot be had gives way to one that holds the print alone.
+    if (FAILED(InitRenderTarget(width, height))) {
+      RETURN_IF_FAILED(InitRenderTarget(box.width(), box.height()));
+    }
   }
   layout.box = placement.layout_box;
   paint.x = placement.x - box.left;

@@ -89,6 +89,24 @@ TEST(Soak, PrintsOnALargeAndASmallPictureByTurnsKeepMemoryLevel) {
   EXPECT_LT(CommittedBytes() - before, kLargeCanvas);
 }
 
+// A title whose box grows a little with each frame. Under Wine, every Direct2D target made at a
+// size not made before leaves about its own size behind when it goes, so a canvas made for each
+// print would pile up some 27 MB a print here.
+TEST(Soak, APrintThatGrowsALittleEachFrameKeepsMemoryLevel) {
+  const ComPtr<IQFrames_I> factory = MakeHostFactory();
+  const TestFrame large = MakeFrame(*factory, ReferencePicture(eQFCC_ARGB32, 3840, 2160));
+  const auto print = [&](int step) {
+    const OverlayPosition box{0, 0, 1920.0 + 32 * step, 1080.0 + 18 * step, 0};
+    Require(large.qv->QVPrint(Bstr(u"Big title"), -200, &box, 0x11, Bstr(u"bg-color=Navy(128)")));
+  };
+  print(0);
+  const int64_t before = CommittedBytes();
+  for (int step = 1; step < 60; ++step) print(step);
+  // What a canvas of the whole picture takes under Wine, where Direct2D holds copies of it.
+  constexpr int64_t kLargeCanvas = int64_t{3840} * 2160 * 4;
+  EXPECT_LT(CommittedBytes() - before, 6 * kLargeCanvas);
+}
+
 // Work that brings threads, codecs and the text libraries into play.
 void UseBothLibraries(const BuiltModule& module, IQFrames_I& factory, const TempFolder& folder) {
   const TestFrame frame = MakeFrame(factory, ReferencePicture(eQFCC_UYVY, 640, 360));

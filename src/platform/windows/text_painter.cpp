@@ -179,9 +179,16 @@ class Direct2DPainter final : public TextPainter {
     ComPtr<IDWriteTextLayout> shaped;
     RETURN_IF_FAILED(Shape(layout, shaped.Put()));
     target_->BeginDraw();
+    // The canvas may be larger than the area: what lies outside it is neither cleared nor drawn.
+    target_->SetTransform(D2D1::Matrix3x2F::Identity());
+    target_->PushAxisAlignedClip(
+        D2D1::RectF(static_cast<float>(area.left), static_cast<float>(area.top),
+                    static_cast<float>(area.right), static_cast<float>(area.bottom)),
+        D2D1_ANTIALIAS_MODE_ALIASED);
     target_->SetTransform(D2D1::Matrix3x2F::Scale(static_cast<float>(paint.x_scale), 1));
     HRESULT drawn = PaintBackground(paint, area);
     if (SUCCEEDED(drawn)) drawn = PaintText(shaped.Get(), paint);
+    target_->PopAxisAlignedClip();
     RETURN_IF_FAILED(target_->EndDraw());
     RETURN_IF_FAILED(drawn);
 
