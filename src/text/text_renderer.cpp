@@ -20,17 +20,16 @@ constexpr int64_t kKeptCanvasPixels = int64_t{1920} * 1080;
 constexpr int64_t kOversizedCanvasFactor = 4;
 constexpr int kOversizedPrintsBeforeRelease = 50;  // Two seconds of 25 frames a second.
 
-// A canvas too small for a print grows by half at least in each side that is short, to a whole
-// number of steps but not past the picture, and keeps a side that is long enough. A title that
-// grows a little each frame then makes a few canvases, not one a frame, and canvases come in few
-// sizes. Under Wine, a Direct2D target made at a size not made before leaves about its own size
-// behind when it goes.
+// Canvases come in steps of this many pixels a side, up to the picture's size, and a side that a
+// print outgrows by less than half grows by half: a title that grows a little each frame makes a
+// few canvases, not one a frame. Under Wine, a Direct2D target made at a size not made before
+// leaves about its own size behind when it goes.
 constexpr int64_t kCanvasStep = 256;
 
-int GrownSide(int needed, int current, int picture) {
-  if (needed <= current) return current;
-  const int64_t grown = std::max(int64_t{needed}, int64_t{current} + current / 2);
-  const int64_t stepped = (grown + kCanvasStep - 1) / kCanvasStep * kCanvasStep;
+int CanvasSide(int needed, int current, int picture) {
+  const int64_t half_again = int64_t{current} + current / 2;
+  const int64_t wanted = needed > current && needed < half_again ? half_again : needed;
+  const int64_t stepped = (wanted + kCanvasStep - 1) / kCanvasStep * kCanvasStep;
   return static_cast<int>(std::max(int64_t{needed}, std::min(int64_t{picture}, stepped)));
 }
 
@@ -115,9 +114,9 @@ HRESULT CD2DTextRenderer::Draw(TextLayout layout, TextPaint paint, TextCanvas ca
   if (oversized_prints_ >= kOversizedPrintsBeforeRelease) {
     RETURN_IF_FAILED(InitRenderTarget(box.width(), box.height()));
   } else if (box.width() > canvas_width_ || box.height() > canvas_height_) {
-    const int width = GrownSide(box.width(), canvas_width_, canvas.width);
-    const int height = GrownSide(box.height(), canvas_height_, canvas.height);
-    // A grown canvas that cannot be had gives way to one that holds the print alone.
+    const int width = CanvasSide(box.width(), canvas_width_, canvas.width);
+    const int height = CanvasSide(box.height(), canvas_height_, canvas.height);
+    // A canvas that cannot be had gives way to one that holds the print alone.
     if (FAILED(InitRenderTarget(width, height))) {
       RETURN_IF_FAILED(InitRenderTarget(box.width(), box.height()));
     }
