@@ -101,6 +101,10 @@ class TextPainter {
   virtual HRESULT CreateCanvas(int width, int height) = 0;
   virtual void ReleaseCanvas() = 0;
 
+  // Whether canvases of few sizes, some larger than the prints need, serve it better than one of
+  // each print's size: true where a canvas costs more to make than to paint a part of.
+  virtual bool WantsFewCanvasSizes() const { return false; }
+
   // The size of the text itself, with the white space at the ends of its lines.
   virtual HRESULT Measure(const TextLayout& layout, TextSize* size) = 0;
 

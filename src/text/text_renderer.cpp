@@ -20,10 +20,9 @@ constexpr int64_t kKeptCanvasPixels = int64_t{1920} * 1080;
 constexpr int64_t kOversizedCanvasFactor = 4;
 constexpr int kOversizedPrintsBeforeRelease = 50;  // Two seconds of 25 frames a second.
 
-// Canvases come in steps of this many pixels a side, up to the picture's size, and a side that a
-// print outgrows by less than half grows by half: a title that grows a little each frame makes a
-// few canvases, not one a frame. Under Wine, a Direct2D target made at a size not made before
-// leaves about its own size behind when it goes.
+// For a painter that wants few canvas sizes, canvases come in steps of this many pixels a side, up
+// to the picture's size, and a side that a print outgrows by less than half grows by half: a title
+// that grows a little each frame makes a few canvases, not one a frame.
 constexpr int64_t kCanvasStep = 256;
 
 int CanvasSide(int needed, int current, int picture) {
@@ -111,9 +110,11 @@ HRESULT CD2DTextRenderer::Draw(TextLayout layout, TextPaint paint, TextCanvas ca
   // text seldom covers more than a strip of the picture.
   oversized_prints_ =
       IsFarLarger(int64_t{canvas_width_} * canvas_height_, box) ? oversized_prints_ + 1 : 0;
-  if (oversized_prints_ >= kOversizedPrintsBeforeRelease) {
+  const bool outgrown = box.width() > canvas_width_ || box.height() > canvas_height_;
+  if (oversized_prints_ >= kOversizedPrintsBeforeRelease ||
+      (outgrown && !painter_->WantsFewCanvasSizes())) {
     RETURN_IF_FAILED(InitRenderTarget(box.width(), box.height()));
-  } else if (box.width() > canvas_width_ || box.height() > canvas_height_) {
+  } else if (outgrown) {
     const int width = CanvasSide(box.width(), canvas_width_, canvas.width);
     const int height = CanvasSide(box.height(), canvas_height_, canvas.height);
     // A canvas that cannot be had gives way to one that holds the print alone.

@@ -163,6 +163,10 @@ class Direct2DPainter final : public TextPainter {
     canvas_.Reset();
   }
 
+  // Under Wine, a Direct2D target made at a size not made before leaves about its own size behind
+  // when it goes. A larger canvas costs no more to paint, as only the print's area is cleared.
+  bool WantsFewCanvasSizes() const override { return true; }
+
   HRESULT Measure(const TextLayout& layout, TextSize* size) override {
     const FirstUseGuard guard(!painted_);
     ComPtr<IDWriteTextLayout> shaped;
