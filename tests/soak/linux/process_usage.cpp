@@ -1,12 +1,16 @@
 #include "soak/process_usage.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/handle_holder.h"
 #include "platform/shared_memory.h"
 
 // There when a sanitizer has taken the heap over.
@@ -58,8 +62,15 @@ ProcessUsage MeasureUsage() {
 
 int HandlesKeptByRuntime(int /*unloads*/) { return 0; }
 
+// Another process's sweep may have locked the buffer to remove it, but not yet removed it: it lets
+// go only once the name is gone, so wait for that and look again.
 bool SharedBufferExists(uint64_t id) {
-  return std::filesystem::exists(std::filesystem::path("/dev/shm") / SharedMemoryName(id).data());
+  const std::filesystem::path path =
+      std::filesystem::path("/dev/shm") / SharedMemoryName(id).data();
+  const HandleHolder file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.IsValid()) return false;
+  struct stat status = {};
+  return flock(file.Get(), LOCK_SH) == 0 && fstat(file.Get(), &status) == 0 && status.st_nlink > 0;
 }
 
 }  // namespace verdiq
